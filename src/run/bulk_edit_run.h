@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "run/form_state.h"
+#include "run/run_host.h"
+#include "run/run_platform.h"
+
+namespace kobalist {
+
+// The work of the start command: binds the workbook, takes the marketplace window, asks
+// for the login, then brings each listing from the start row to the final row in line
+// with its workbook row. Holds the calling thread until the run has ended; the window's
+// events get through once per row. The first failure from the window acquisition on
+// ends the run and is shown to the user naming the row, the step and the cause; nothing
+// done before it is undone.
+class BulkEditRun {
+ public:
+  BulkEditRun(RunHost& host, RunPlatform& platform, FormState& form,
+              std::u16string sellerSiteBase);
+
+  void Run();
+
+ private:
+  RunHost& host_;
+  RunPlatform& platform_;
+  FormState& form_;
+  std::u16string sellerSiteBase_;
+};
+
+}  // namespace kobalist

@@ -1,0 +1,10 @@
+#include "run/operation_failure.h"
+
+#include "run/text_encoding.h"
+
+namespace kobalist {
+
+OperationFailure::OperationFailure(std::u16string description)
+    : description_(std::move(description)), utf8_(ToUtf8(description_)) {}
+
+}  // namespace kobalist

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kobalist {
+
+// The price to submit: the sheet's price, or an undercut of the lowest price that the
+// update page shows. One rule lives for one run; the lowest price carries over rows.
+class UndercutRule {
+ public:
+  // Reads the digits between the first "最低価格" and the first "円" within 50 characters
+  // of it. Throws OperationFailure when the page has no "最低価格" marker or the digits
+  // exceed int32; leaves lowestPrice unchanged on any failure.
+  void UpdateLowestPrice(const std::u16string& pageText);
+
+  // Throws OperationFailure when a window text or (with a threshold) the price does not
+  // read as a number, on int32 overflow, and when the price it computes is below 1 yen.
+  std::u16string ApplyUndercut(const std::u16string& price,
+                               const std::u16string& undercutThresholdText,
+                               const std::u16string& undercutAmountText) const;
+
+  int32_t lowestPrice() const { return lowestPrice_; }
+
+ private:
+  int32_t lowestPrice_ = 0;
+  // Whether the last page read showed a lowest price; without one nothing is undercut,
+  // rather than undercutting with another listing's price.
+  bool lowestPriceShown_ = false;
+};
+
+}  // namespace kobalist
