@@ -5,6 +5,7 @@
 #include "run/form_state.h"
 #include "run/run_host.h"
 #include "run/run_platform.h"
+#include "run/seller_site_addresses.h"
 
 namespace kobalist {
 
@@ -16,8 +17,8 @@ namespace kobalist {
 // done before it is undone.
 class BulkEditRun {
  public:
-  BulkEditRun(RunHost& host, RunPlatform& platform, FormState& form,
-              std::u16string sellerSiteBase);
+  BulkEditRun(RunHost& host, RunPlatform& platform, FormState& form, std::u16string sellerSiteBase)
+      : host_(host), platform_(platform), form_(form), addresses_(std::move(sellerSiteBase)) {}
 
   void Run();
 
@@ -25,7 +26,7 @@ class BulkEditRun {
   RunHost& host_;
   RunPlatform& platform_;
   FormState& form_;
-  std::u16string sellerSiteBase_;
+  SellerSiteAddresses addresses_;
 };
 
 }  // namespace kobalist

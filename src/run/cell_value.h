@@ -11,7 +11,9 @@ class CellValue {
  public:
   enum class Kind { kEmpty, kNumber, kText, kOther };
 
-  static CellValue Empty() { return CellValue(EmptyValue{}); }
+  CellValue() = default;  // empty
+
+  static CellValue Empty() { return CellValue(); }
   static CellValue Number(double value) { return CellValue(value); }
   static CellValue Text(std::u16string text) { return CellValue(TextValue{std::move(text)}); }
   static CellValue Other(std::u16string shown) { return CellValue(OtherValue{std::move(shown)}); }
@@ -42,7 +44,7 @@ class CellValue {
 
   explicit CellValue(Value value) : value_(std::move(value)) {}
 
-  Value value_;
+  Value value_ = EmptyValue{};
 };
 
 }  // namespace kobalist

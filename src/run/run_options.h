@@ -12,14 +12,14 @@ namespace kobalist {
 // The row fields stay texts here: the run turns them into numbers and reports a text
 // that is not a whole number.
 struct RunOptions {
-  std::u16string workbookPath;           // TextFile
-  std::u16string startRowText;           // TextKaisi
-  std::u16string finalRowText;           // TextSaishu
+  std::u16string workbookPath;                       // TextFile
+  std::u16string startRowText;                       // TextKaisi
+  std::u16string finalRowText;                       // TextSaishu
   SearchKeyKind keyKind = SearchKeyKind::ExhibitId;  // Combo1
-  bool cancelZeroStock = false;          // Check1: true only when ticked
-  bool keepStock = false;                // Check2: false only when unticked
-  std::u16string undercutThresholdText;  // Text_kugurisagaku
-  std::u16string undercutAmountText;     // Text_kugurichi
+  bool cancelZeroStock = false;                      // Check1: true only when ticked
+  bool keepStock = false;                            // Check2: false only when unticked
+  std::u16string undercutThresholdText;              // Text_kugurisagaku
+  std::u16string undercutAmountText;                 // Text_kugurichi
 };
 
 }  // namespace kobalist

@@ -1,1 +1,92 @@
-// In progress.
+#include "run/undercut_rule.h"
+
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "run/number_text.h"
+#include "run/operation_failure.h"
+
+namespace kobalist {
+namespace {
+
+constexpr std::u16string_view kLowestPriceMarker = u"最低価格";
+constexpr size_t kStretchLength = 50;
+constexpr char16_t kPriceTerminator = u'円';
+
+int32_t ReadWindowInteger(const std::u16string& text, std::u16string_view field) {
+  std::optional<int32_t> value = ReadInteger(text);
+  if (!value) {
+    throw OperationFailure(std::u16string(field) + u"「" + text +
+                           u"」は整数として読めません（32ビットの範囲の数値を入力してください）");
+  }
+  return *value;
+}
+
+// Mended: a price below 1 yen is never handed to the marketplace.
+std::u16string SubmittablePrice(int64_t price) {
+  if (price < std::numeric_limits<int32_t>::min() || price > std::numeric_limits<int32_t>::max()) {
+    throw OperationFailure(u"クグリ値で求めた価格 " + IntegerText(price) +
+                           u" が32ビットの整数の範囲を超えています");
+  }
+  if (price < 1) {
+    throw OperationFailure(u"クグリ値で求めた価格 " + IntegerText(price) +
+                           u" 円は1円未満のため送信しません");
+  }
+  return IntegerText(price);
+}
+
+}  // namespace
+
+void UndercutRule::UpdateLowestPrice(const std::u16string& pageText) {
+  const size_t marker = pageText.find(kLowestPriceMarker);
+  if (marker == std::u16string::npos) {
+    throw OperationFailure(u"更新ページに「最低価格」がありません");
+  }
+  const std::u16string stretch = pageText.substr(marker, kStretchLength);
+  const size_t terminator = stretch.find(kPriceTerminator);
+  const std::u16string source =
+      terminator == std::u16string::npos ? u"" : stretch.substr(0, terminator + 1);
+
+  bool anyDigit = false;
+  int64_t value = 0;
+  for (char16_t c : source) {
+    if (c < u'0' || c > u'9') continue;
+    anyDigit = true;
+    value = value * 10 + (c - u'0');
+    if (value > std::numeric_limits<int32_t>::max()) {
+      throw OperationFailure(u"更新ページの最低価格が32ビットの整数の範囲を超えています");
+    }
+  }
+  lowestPriceShown_ = anyDigit;
+  if (anyDigit) lowestPrice_ = static_cast<int32_t>(value);
+}
+
+std::u16string UndercutRule::ApplyUndercut(const std::u16string& price,
+                                           const std::u16string& undercutThresholdText,
+                                           const std::u16string& undercutAmountText) const {
+  const int32_t threshold = ReadWindowInteger(undercutThresholdText, u"クグリ値差額");
+  const int32_t amount = ReadWindowInteger(undercutAmountText, u"クグリ値");
+  if (threshold == 0 || !lowestPriceShown_) return price;
+
+  std::optional<double> priceValue = ReadNumber(price);
+  if (!priceValue) {
+    throw OperationFailure(u"価格「" + price + u"」は数値として読めません");
+  }
+  std::optional<int32_t> difference = RoundToInt32(*priceValue - lowestPrice_);
+  if (!difference) {
+    throw OperationFailure(u"価格「" + price +
+                           u"」と最低価格の差が32ビットの整数の範囲を超えています");
+  }
+
+  if (amount != 0) {
+    if (*difference >= 1 && *difference < threshold) {
+      return SubmittablePrice(static_cast<int64_t>(lowestPrice_) - amount);
+    }
+    return price;
+  }
+  if (*difference <= threshold) return SubmittablePrice(lowestPrice_);
+  return price;
+}
+
+}  // namespace kobalist

@@ -1,0 +1,312 @@
+#include "run/bulk_edit_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "run/text_encoding.h"
+#include "tests/run/fake_page_driver.h"
+#include "tests/run/fake_row_source.h"
+#include "tests/run/fake_run_host.h"
+#include "tests/run/fake_run_platform.h"
+#include "tests/run/scripted_marketplace.h"
+
+namespace kobalist {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FakePageDriver;
+using testing::FakeRowSource;
+using testing::FakeRunHost;
+using testing::FakeRunPlatform;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using testing::ScriptedMarketplace;
+
+class BulkEditRunTest : public ::testing::Test {
+ protected:
+  BulkEditRunTest() {
+    host_.options.workbookPath = u"/home/seller/出品.xlsx";
+    host_.options.startRowText = u"2";
+    host_.options.finalRowText = u"21";
+    host_.options.keyKind = SearchKeyKind::ExhibitId;
+    host_.options.undercutThresholdText = u"0";
+    host_.options.undercutAmountText = u"0";
+  }
+
+  // A listing on the site and its workbook row (ID in A as a number, as sellers keep it).
+  ScriptedMarketplace::Listing& AddRow(int32_t row, double id, const std::u16string& sku,
+                                       CellValue stock, CellValue price = CellValue::Number(500)) {
+    rows_.SetRow(row, {CellValue::Number(id), CellValue::Text(sku), stock, price});
+    auto& listing = market_.listings[NumberText(id)];
+    listing.sku = sku;
+    return listing;
+  }
+  static std::u16string NumberText(double id) { return FromUtf8(std::to_string(int64_t(id))); }
+
+  void Run() { BulkEditRun(host_, platform_, form_, ScriptedMarketplace::kBase).Run(); }
+
+  std::vector<std::string> NavigationsAndSubmits() const {
+    std::vector<std::string> out;
+    std::copy_if(page_.calls.begin(), page_.calls.end(), std::back_inserter(out),
+                 [](const std::string& call) {
+                   return call.rfind("Navigate", 0) == 0 || call.rfind("Submit", 0) == 0 ||
+                          call.rfind("Set", 0) == 0;
+                 });
+    return out;
+  }
+  std::string Message() const {
+    return host_.messages.empty() ? "" : ToUtf8(host_.messages.back());
+  }
+
+  FakeRowSource rows_;
+  FakePageDriver page_;
+  ScriptedMarketplace market_{page_};
+  FakeRunPlatform platform_{rows_, page_};
+  FakeRunHost host_;
+  FormState form_;
+};
+
+TEST_F(BulkEditRunTest, DesignPathAsksForAWorkbookAndTouchesNothing) {
+  host_.options.workbookPath = u"C:\\";
+  Run();
+  EXPECT_THAT(host_.messages, ElementsAre(u"excelファイルを指定してください｡"));
+  EXPECT_THAT(platform_.calls, IsEmpty());
+  EXPECT_EQ(form_.filePath, u"C:\\");
+}
+
+TEST_F(BulkEditRunTest, CancelAtLoginEndsSilentlyBeforeAnyRead) {
+  platform_.loginAnswer = false;
+  Run();
+  EXPECT_THAT(platform_.calls,
+              ElementsAre("bind /home/seller/出品.xlsx",
+                          "acquire https://seller.test/dmpa/-/exhibit_list/", "login"));
+  EXPECT_THAT(host_.messages, IsEmpty());
+  EXPECT_THAT(rows_.calls, IsEmpty());
+  EXPECT_EQ(form_.filePath, u"/home/seller/出品.xlsx");
+}
+
+TEST_F(BulkEditRunTest, StartAfterFinalRowHandlesNoRow) {
+  host_.options.startRowText = u"5";
+  host_.options.finalRowText = u"4";
+  Run();
+  EXPECT_THAT(rows_.calls, IsEmpty());
+  EXPECT_THAT(host_.messages, IsEmpty());
+}
+
+TEST_F(BulkEditRunTest, RowTextsThatAreNoWholeNumberFailTheRun) {
+  for (const char16_t* text : {u"abc", u"2.5", u"", u"3000000000"}) {
+    host_.options.finalRowText = text;
+    host_.messages.clear();
+    Run();
+    EXPECT_THAT(Message(), HasSubstr("最終行")) << ToUtf8(text);
+    EXPECT_THAT(rows_.calls, IsEmpty());
+  }
+}
+
+TEST_F(BulkEditRunTest, EndMarkersInColumnAEndTheRunSilently) {
+  const CellValue markers[] = {CellValue::Empty(),     CellValue::Number(0),
+                               CellValue::Text(u""),   CellValue::Text(u"0"),
+                               CellValue::Text(u"00"), CellValue::Text(u" 0.0 ")};
+  for (const CellValue& marker : markers) {
+    rows_ = FakeRowSource();
+    page_.calls.clear();
+    AddRow(2, 10000001, u"A", CellValue::Number(1));
+    rows_.SetRow(3, {marker});
+    AddRow(4, 10000004, u"D", CellValue::Number(1));
+    Run();
+    EXPECT_THAT(rows_.calls, ElementsAre("A2", "A2", "B2", "D2", "C2", "A3"));
+    EXPECT_EQ(host_.Status(), u"3");
+    EXPECT_THAT(host_.messages, IsEmpty());
+  }
+}
+
+TEST_F(BulkEditRunTest, UpdatesByExhibitIdWithTheColumnATextAndTheStockAsRead) {
+  host_.options.finalRowText = u"3";
+  AddRow(2, 10000123, u"SKU-2", CellValue::Number(2.5), CellValue::Number(1980));
+  AddRow(3, 10000124, u"SKU-3", CellValue::Text(u"-1"), CellValue::Number(700));
+  market_.listings[u"10000124"].price = u"690";
+  Run();
+  EXPECT_THAT(
+      NavigationsAndSubmits(),
+      ElementsAre("Navigate https://seller.test/dmpa/-/exhibit_list/", "Set exhibit_id=10000123",
+                  "Submit exhibit_id",
+                  "Navigate https://seller.test/dmpa/-/update_exhibit/=/exhibit_id=10000123",
+                  "Set price=1980", "Set stock=2.5", "Submit stock",
+                  "Navigate https://seller.test/dmpa/-/exhibit_list/", "Set exhibit_id=10000124",
+                  "Submit exhibit_id",
+                  "Navigate https://seller.test/dmpa/-/update_exhibit/=/exhibit_id=10000124",
+                  "Set price=700", "Set stock=-1", "Submit stock"));
+  EXPECT_EQ(market_.listings[u"10000123"].stock, u"2.5");
+  EXPECT_EQ(market_.listings[u"10000124"].price, u"700");
+  EXPECT_THAT(host_.statuses, ElementsAre(u"2", u"3"));
+  EXPECT_THAT(host_.messages, IsEmpty());
+}
+
+TEST_F(BulkEditRunTest, DiscontinuedListingFoundBySkuIsCancelledWithColumnAThenGoesOn) {
+  host_.options.finalRowText = u"2";
+  host_.options.keyKind = SearchKeyKind::Sku;
+  host_.options.cancelZeroStock = true;
+  AddRow(2, 20000002, u"SKU-X", CellValue::Number(0)).discontinued = true;
+  Run();
+  EXPECT_THAT(
+      NavigationsAndSubmits(),
+      ElementsAre("Navigate https://seller.test/dmpa/-/exhibit_list/", "Set sku=SKU-X",
+                  "Submit sku",
+                  "Navigate https://seller.test/dmpa/-/cancel_exhibit/=/exhibit_id=20000002",
+                  "Submit imageField",
+                  // the ID comes from the confirmation page; the listing is gone now
+                  "Navigate https://seller.test/dmpa/-/cancel_exhibit/=/exhibit_id=20000002"));
+  EXPECT_TRUE(market_.listings[u"20000002"].cancelled);
+  EXPECT_THAT(rows_.markedRows, ElementsAre(2));
+}
+
+TEST_F(BulkEditRunTest, ZeroStockFollowsCheck1AsItStandsAtEachRow) {
+  host_.options.finalRowText = u"4";
+  AddRow(2, 30000002, u"B", CellValue::Number(0));
+  AddRow(3, 30000003, u"C", CellValue::Text(u"0"));
+  AddRow(4, 30000004, u"D", CellValue::Number(0));
+  host_.options.cancelZeroStock = true;
+  // Unticking during row 3 counts from row 4 on.
+  page_.beforeCall = [&](const std::string& call) {
+    if (call == "Submit imageField" && market_.listings[u"30000003"].cancelled == false &&
+        page_.url().find(u"30000003") != std::u16string::npos) {
+      host_.pendingEvents.push_back([&] { host_.options.cancelZeroStock = false; });
+    }
+  };
+  Run();
+  EXPECT_TRUE(market_.listings[u"30000002"].cancelled);
+  EXPECT_TRUE(market_.listings[u"30000003"].cancelled);
+  EXPECT_FALSE(market_.listings[u"30000004"].cancelled);
+  EXPECT_THAT(rows_.markedRows, ElementsAre(2, 3));
+  EXPECT_EQ(page_.calls.back(), "Outer");  // row 4: nothing after the extraction
+}
+
+TEST_F(BulkEditRunTest, ZeroStockRowIsMarkedEvenWhenNothingIsLeftToCancel) {
+  host_.options.finalRowText = u"2";
+  host_.options.cancelZeroStock = true;
+  rows_.SetRow(2, {CellValue::Number(40000002), CellValue::Text(u"gone"), CellValue::Number(0)});
+  Run();
+  EXPECT_THAT(NavigationsAndSubmits(),
+              ElementsAre("Navigate https://seller.test/dmpa/-/exhibit_list/",
+                          "Set exhibit_id=40000002", "Submit exhibit_id",
+                          // nothing found: the empty ID names no listing
+                          "Navigate https://seller.test/dmpa/-/cancel_exhibit/=/exhibit_id="));
+  EXPECT_THAT(rows_.markedRows, ElementsAre(2));
+}
+
+TEST_F(BulkEditRunTest, KeepStockSubmitsOnlyThePrice) {
+  host_.options.finalRowText = u"2";
+  host_.options.keepStock = true;
+  AddRow(2, 50000002, u"B", CellValue::Number(5), CellValue::Number(800)).stock = u"7";
+  Run();
+  EXPECT_THAT(NavigationsAndSubmits(), ::testing::Contains("Submit price"));
+  EXPECT_EQ(market_.listings[u"50000002"].price, u"800");
+  EXPECT_EQ(market_.listings[u"50000002"].stock, u"7");
+}
+
+TEST_F(BulkEditRunTest, UndercutSkipsPagesWithoutInformationOrLowestPrice) {
+  host_.options.finalRowText = u"4";
+  host_.options.undercutThresholdText = u"10";
+  host_.options.undercutAmountText = u"1";
+  AddRow(2, 60000002, u"B", CellValue::Number(1), CellValue::Number(105));
+  AddRow(3, 60000003, u"C", CellValue::Number(1), CellValue::Number(105));
+  market_.listings[u"60000003"].cancelled = true;  // update page shows no information
+  AddRow(4, 60000004, u"D", CellValue::Number(1), CellValue::Number(105));
+  market_.listings[u"60000004"].lowestPriceMarkup = u"最低価格：なし";
+  Run();
+  EXPECT_EQ(market_.listings[u"60000002"].price, u"99");
+  EXPECT_EQ(market_.listings[u"60000003"].updates, 0);
+  EXPECT_EQ(market_.listings[u"60000004"].price, u"105");
+  EXPECT_THAT(host_.messages, IsEmpty());
+}
+
+TEST_F(BulkEditRunTest, StopClickedDuringRow7EndsTheRunAtRow8) {
+  host_.options.startRowText = u"3";
+  host_.options.finalRowText = u"10";
+  for (int32_t row = 3; row <= 10; ++row) AddRow(row, 70000000 + row, u"S", CellValue::Number(1));
+  page_.beforeCall = [&](const std::string& call) {
+    if (call == "Set exhibit_id=70000007") {
+      host_.pendingEvents.push_back([&] { form_.keepRunning = false; });
+    }
+  };
+  Run();
+  EXPECT_EQ(market_.listings[u"70000007"].updates, 1);
+  EXPECT_EQ(host_.Status(), u"8");
+  EXPECT_THAT(host_.messages, ElementsAre(u"キャンセルしました"));
+  EXPECT_EQ(std::count(rows_.calls.begin(), rows_.calls.end(), "A8"), 0);
+  EXPECT_FALSE(form_.keepRunning);
+}
+
+TEST_F(BulkEditRunTest, KeyKindIsFixedWhenTheRowLoopBegins) {
+  host_.options.finalRowText = u"3";
+  AddRow(2, 80000002, u"B", CellValue::Number(1));
+  AddRow(3, 80000003, u"C", CellValue::Number(1));
+  host_.pendingEvents.push_back([&] { host_.options.keyKind = SearchKeyKind::Sku; });
+  Run();
+  EXPECT_THAT(NavigationsAndSubmits(), ::testing::Contains("Set exhibit_id=80000003"));
+}
+
+TEST_F(BulkEditRunTest, FailureMidRowIsReportedWithRowAndStepAndNothingIsUndone) {
+  host_.options.finalRowText = u"4";
+  AddRow(2, 90000002, u"B", CellValue::Number(3), CellValue::Number(900));
+  AddRow(3, 90000003, u"C", CellValue::Number(3), CellValue::Number(900));
+  AddRow(4, 90000004, u"D", CellValue::Number(3), CellValue::Number(900));
+  page_.beforeCall = [&](const std::string& call) {
+    if (call == "Set stock=3" && page_.url().find(u"90000003") != std::u16string::npos) {
+      throw OperationFailure(u"名前「stock」の要素がページにありません");
+    }
+  };
+  Run();
+  EXPECT_THAT(Message(), HasSubstr("3行目の価格・在庫の送信で失敗"));
+  EXPECT_THAT(Message(), HasSubstr("stock"));
+  EXPECT_EQ(market_.listings[u"90000002"].updates, 1);
+  EXPECT_EQ(market_.listings[u"90000004"].updates, 0);
+  EXPECT_EQ(host_.Status(), u"3");
+}
+
+TEST_F(BulkEditRunTest, CellFailuresNameTheCell) {
+  const struct {
+    CellValue stock;
+    CellValue sku;
+    const char* reported;
+  } cases[] = {
+      {CellValue::Empty(), CellValue::Text(u"B"), "セルC2（在庫）"},
+      {CellValue::Text(u"abc"), CellValue::Text(u"B"), "「abc」"},
+      {CellValue::Number(1), CellValue::Other(u"TRUE"), "セルB2（SKU）"},
+  };
+  for (const auto& c : cases) {
+    rows_.SetRow(2, {CellValue::Number(1), c.sku, c.stock, CellValue::Number(1)});
+    host_.messages.clear();
+    Run();
+    EXPECT_THAT(Message(), HasSubstr(c.reported));
+    EXPECT_THAT(Message(), HasSubstr("2行目"));
+  }
+}
+
+TEST_F(BulkEditRunTest, AWorkbookThatCouldNotBeBoundFailsAtTheFirstRead) {
+  platform_.bindsWorksheet = false;
+  Run();
+  EXPECT_THAT(platform_.calls, ElementsAre(::testing::_, ::testing::_, "login"));
+  EXPECT_THAT(Message(), HasSubstr("ワークシート"));
+  EXPECT_THAT(Message(), HasSubstr("2行目"));
+}
+
+TEST_F(BulkEditRunTest, ColumnANumberIsSearchedAsItsPlainText) {
+  host_.options.finalRowText = u"2";
+  AddRow(2, 123, u"B", CellValue::Number(1));
+  Run();
+  EXPECT_THAT(NavigationsAndSubmits(), ::testing::Contains("Set exhibit_id=123"));
+}
+
+TEST_F(BulkEditRunTest, NonNumericColumnATextIsHandledAsAListing) {
+  host_.options.finalRowText = u"2";
+  rows_.SetRow(2, {CellValue::Text(u"ABC-1"), CellValue::Text(u"B"), CellValue::Number(1),
+                   CellValue::Number(1)});
+  Run();
+  EXPECT_THAT(NavigationsAndSubmits(), ::testing::Contains("Set exhibit_id=ABC-1"));
+}
+
+}  // namespace
+}  // namespace kobalist

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run/operation_failure.h"
+#include "run/page_driver.h"
+#include "run/text_encoding.h"
+
+namespace kobalist::testing {
+
+// A browser window that serves scripted pages and records every call in a readable form
+// ("Navigate <url>", "Set <name>=<value>", "Submit <name>", "Wait", "Inner", "Outer").
+// Navigation asks onNavigate for the page, a submission asks onSubmit (a blank page when
+// unset). A page's named elements are its `fields`, with the values the page shows.
+class FakePageDriver : public PageDriver {
+ public:
+  struct Page {
+    std::u16string markup;
+    std::map<std::u16string, std::u16string> fields;
+  };
+  // url of the page submitted from, its current field values, the element named.
+  using SubmitHandler = std::function<Page(const std::u16string& url,
+                                           const std::map<std::u16string, std::u16string>& fields,
+                                           const std::u16string& name)>;
+
+  std::function<Page(const std::u16string& url)> onNavigate;
+  SubmitHandler onSubmit;
+  std::vector<std::string> calls;
+  // Called with each call's record before it runs; may throw to inject a failure.
+  std::function<void(const std::string& call)> beforeCall;
+
+  void Navigate(const std::u16string& url) override {
+    Record("Navigate " + ToUtf8(url));
+    url_ = url;
+    Show(onNavigate ? onNavigate(url) : Page{});
+  }
+  void WaitForReady() override { Record("Wait"); }
+  std::u16string ReadInnerHTML() override {
+    Record("Inner");
+    return current_.markup;
+  }
+  std::u16string ReadOuterHTML() override {
+    Record("Outer");
+    return current_.markup;
+  }
+  void SetValueByName(const std::u16string& name, const std::u16string& value) override {
+    Record("Set " + ToUtf8(name) + "=" + ToUtf8(value));
+    Require(name);
+    values_[name] = value;
+  }
+  void SubmitFormByName(const std::u16string& name) override {
+    Record("Submit " + ToUtf8(name));
+    Require(name);
+    Show(onSubmit ? onSubmit(url_, values_, name) : Page{});
+  }
+
+  const std::u16string& url() const { return url_; }
+
+ private:
+  void Record(std::string call) {
+    if (beforeCall) beforeCall(call);
+    calls.push_back(std::move(call));
+  }
+  void Require(const std::u16string& name) const {
+    if (current_.fields.count(name)) return;
+    throw OperationFailure(u"名前「" + name + u"」の要素がページにありません");
+  }
+  void Show(Page page) {
+    current_ = std::move(page);
+    values_ = current_.fields;
+  }
+
+  std::u16string url_;
+  Page current_;
+  std::map<std::u16string, std::u16string> values_;
+};
+
+}  // namespace kobalist::testing

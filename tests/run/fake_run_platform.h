@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/run_platform.h"
+#include "run/text_encoding.h"
+#include "tests/run/fake_row_source.h"
+
+namespace kobalist::testing {
+
+// The platform operations of a run over test-owned fakes; records "bind <path>",
+// "acquire <address>" and "login".
+class FakeRunPlatform : public RunPlatform {
+ public:
+  FakeRunPlatform(FakeRowSource& rows, PageDriver& page) : rows_(rows), page_(page) {}
+
+  std::vector<std::string> calls;
+  bool loginAnswer = true;
+  bool bindsWorksheet = true;
+
+  std::unique_ptr<RowSource> BindWorkbook(const std::u16string& filePath, StatusDisplay&) override {
+    calls.push_back("bind " + ToUtf8(filePath));
+    if (!bindsWorksheet) throw OperationFailure(u"表計算アプリケーションがありません");
+    return std::make_unique<Forwarding>(rows_);
+  }
+  PageDriver& AcquireMarketplaceWindow(const std::u16string& listingPageAddress,
+                                       StatusDisplay&) override {
+    calls.push_back("acquire " + ToUtf8(listingPageAddress));
+    return page_;
+  }
+  bool AskForLogin() override {
+    calls.push_back("login");
+    return loginAnswer;
+  }
+
+ private:
+  class Forwarding : public RowSource {
+   public:
+    explicit Forwarding(FakeRowSource& rows) : rows_(rows) {}
+    CellValue ReadCell(int32_t row, int column) override { return rows_.ReadCell(row, column); }
+    void MarkRow(int32_t row) override { rows_.MarkRow(row); }
+
+   private:
+    FakeRowSource& rows_;
+  };
+
+  FakeRowSource& rows_;
+  PageDriver& page_;
+};
+
+}  // namespace kobalist::testing

@@ -1,0 +1,111 @@
+#include "run/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include "run/cell_text.h"
+#include "run/operation_failure.h"
+#include "run/text_encoding.h"
+
+namespace kobalist {
+namespace {
+
+struct NumberCase {
+  const char16_t* text;
+  std::optional<double> number;
+};
+
+TEST(ReadNumberTest, ReadsWhatASellerTypes) {
+  const NumberCase cases[] = {
+      {u"0", 0},
+      {u"00", 0},
+      {u" 0.0 ", 0},
+      {u"\t-12\t", -12},
+      {u"+3", 3},
+      {u"1.5", 1.5},
+      {u".5", 0.5},
+      {u"5.", 5},
+      {u"１２３", 123},
+      {u"－４．５", -4.5},
+      {u"\u3000７\u3000", 7},
+      {u"", std::nullopt},
+      {u"   ", std::nullopt},
+      {u".", std::nullopt},
+      {u"-", std::nullopt},
+      {u"1,000", std::nullopt},
+      {u"1e3", std::nullopt},
+      {u"¥100", std::nullopt},
+      {u"100円", std::nullopt},
+      {u"1.2.3", std::nullopt},
+      {u"+-1", std::nullopt},
+      {u"1 2", std::nullopt},
+      {u"0x10", std::nullopt},
+      {u"nan", std::nullopt},
+      {u"inf", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadNumber(c.text), c.number) << ToUtf8(c.text);
+  }
+}
+
+TEST(ReadIntegerTest, RoundsHalvesToEvenWithinInt32) {
+  const struct {
+    const char16_t* text;
+    std::optional<int32_t> value;
+  } cases[] = {
+      {u"0.5", 0},
+      {u"1.5", 2},
+      {u"2.5", 2},
+      {u"-0.5", 0},
+      {u"-1.5", -2},
+      {u"9.5", 10},
+      {u"2.6", 3},
+      {u"-2.6", -3},
+      {u"2147483647", 2147483647},
+      {u"-2147483648", INT32_MIN},
+      {u"2147483647.4", 2147483647},
+      {u"2147483648", std::nullopt},
+      {u"-2147483649", std::nullopt},
+      {u"abc", std::nullopt},
+      {u"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadInteger(c.text), c.value) << ToUtf8(c.text);
+  }
+}
+
+TEST(CellTextTest, GivesPlainDecimalText) {
+  const struct {
+    double number;
+    const char16_t* text;
+  } cases[] = {
+      {0, u"0"},
+      {-0.0, u"0"},
+      {123, u"123"},
+      {-1, u"-1"},
+      {2.5, u"2.5"},
+      {0.1 + 0.2, u"0.3"},
+      {1980.0, u"1980"},
+      {123456789012345, u"123456789012345"},
+      {0.000012345, u"0.000012345"},
+      {1e20, u"100000000000000000000"},
+      {1234567890123456789.0, u"1234567890123460000"},
+      {-1.0 / 3, u"-0.333333333333333"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CellText(CellValue::Number(c.number)), c.text) << c.number;
+  }
+  EXPECT_EQ(CellText(CellValue::Empty()), u"");
+  EXPECT_EQ(CellText(CellValue::Text(u" 00123 ")), u" 00123 ");
+}
+
+TEST(CellTextTest, RefusesTruthValuesDatesAndErrorsQuotingThem) {
+  try {
+    CellText(CellValue::Other(u"#DIV/0!"));
+    FAIL() << "an error value has no text";
+  } catch (const OperationFailure& failure) {
+    EXPECT_NE(failure.Description().find(u"#DIV/0!"), std::u16string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kobalist
