@@ -24,6 +24,12 @@ class WorkbookBinding {
   void BindChosenWorkbook(const std::u16string& path, StatusDisplay& status);
 
  private:
+  class BoundWorksheet;
+  enum class RunningWorkbook { kActive, kByFile };
+
+  std::unique_ptr<BoundWorksheet> Bind(const std::u16string& path, StatusDisplay& status,
+                                       RunningWorkbook runningWorkbook);
+
   SpreadsheetPlatform& spreadsheets_;
 };
 

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "automation/spreadsheet_cell_name.h"
+#include "automation/spreadsheet_port.h"
+#include "run/operation_failure.h"
+#include "run/text_encoding.h"
+
+namespace kobalist::testing {
+
+// A spreadsheet application in memory. Records every call in order ("attach",
+// "open /a.xls", "first sheet /a.xls", "read A5", "paint A5", ...) and throws
+// OperationFailure("<step> failed") from the steps named in `failing`
+// ("attach", "launch", "open", "active", "by file", "first sheet", "activate",
+// "visible", "read", "paint").
+class FakeSpreadsheet : public SpreadsheetPlatform {
+ public:
+  using Cells = std::map<std::pair<int32_t, int>, CellValue>;
+
+  bool running = false;
+  // The workbook current in the running application; empty for none.
+  std::u16string activeWorkbook;
+  // The workbooks' first sheets, by path; a path not listed does not open.
+  std::map<std::u16string, Cells> files;
+  std::set<std::string> failing;
+  std::vector<std::string> calls;
+
+  std::unique_ptr<SpreadsheetApplication> Attach() override {
+    Call("attach");
+    if (!running) return nullptr;
+    return std::make_unique<Application>(*this);
+  }
+  std::unique_ptr<SpreadsheetApplication> Launch() override {
+    Call("launch");
+    running = true;
+    return std::make_unique<Application>(*this);
+  }
+
+ private:
+  void Call(const std::string& step, const std::u16string& what = u"") {
+    calls.push_back(what.empty() ? step : step + " " + ToUtf8(what));
+    if (failing.count(step) != 0) throw OperationFailure(FromUtf8(step) + u" failed");
+  }
+
+  class Worksheet : public SpreadsheetWorksheet {
+   public:
+    Worksheet(FakeSpreadsheet& fake, std::u16string path) : fake_(fake), path_(std::move(path)) {}
+    void Activate() override {
+      fake_.Call("activate", path_);
+      fake_.activeWorkbook = path_;
+    }
+    CellValue ReadValue(int32_t row, int column) override {
+      fake_.Call("read", SpreadsheetCellName(row, column));
+      const Cells& cells = fake_.files.at(path_);
+      auto found = cells.find({row, column});
+      return found == cells.end() ? CellValue::Empty() : found->second;
+    }
+    void PaintRed(int32_t row, int column) override {
+      fake_.Call("paint", SpreadsheetCellName(row, column));
+    }
+
+   private:
+    FakeSpreadsheet& fake_;
+    std::u16string path_;
+  };
+
+  class Workbook : public SpreadsheetWorkbook {
+   public:
+    Workbook(FakeSpreadsheet& fake, std::u16string path) : fake_(fake), path_(std::move(path)) {}
+    std::unique_ptr<SpreadsheetWorksheet> FirstWorksheet() override {
+      fake_.Call("first sheet", path_);
+      return std::make_unique<Worksheet>(fake_, path_);
+    }
+
+   private:
+    FakeSpreadsheet& fake_;
+    std::u16string path_;
+  };
+
+  class Application : public SpreadsheetApplication {
+   public:
+    explicit Application(FakeSpreadsheet& fake) : fake_(fake) {}
+    std::unique_ptr<SpreadsheetWorkbook> Open(const std::u16string& path) override {
+      fake_.Call("open", path);
+      return Opened(path);
+    }
+    std::unique_ptr<SpreadsheetWorkbook> ActiveWorkbook() override {
+      fake_.Call("active");
+      if (fake_.activeWorkbook.empty()) throw OperationFailure(u"no active workbook");
+      return std::make_unique<Workbook>(fake_, fake_.activeWorkbook);
+    }
+    std::unique_ptr<SpreadsheetWorkbook> WorkbookByFile(const std::u16string& path) override {
+      fake_.Call("by file", path);
+      return Opened(path);
+    }
+    void MakeVisible() override { fake_.Call("visible"); }
+
+   private:
+    std::unique_ptr<SpreadsheetWorkbook> Opened(const std::u16string& path) {
+      if (fake_.files.count(path) == 0) throw OperationFailure(u"no such file");
+      return std::make_unique<Workbook>(fake_, path);
+    }
+
+    FakeSpreadsheet& fake_;
+  };
+};
+
+}  // namespace kobalist::testing
