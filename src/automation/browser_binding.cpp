@@ -1,0 +1,95 @@
+#include "automation/browser_binding.h"
+
+#include <utility>
+
+#include "automation/browser_port.h"
+#include "run/operation_failure.h"
+
+namespace kobalist {
+namespace {
+
+constexpr char16_t kWindowMatch[] = u"dmm";
+constexpr char16_t kStartingStatus[] = u"IEを起動中・・・";
+constexpr char16_t kLoginPrompt[] =
+    u"ログインしてください。準備ができたらOKを押してください。キャンセルで終了します。";
+constexpr int kMarketplaceWindowWidth = 700;
+constexpr int kMarketplaceWindowHeight = 550;
+constexpr int kLinkWindowWidth = 900;
+constexpr int kLinkWindowHeight = 950;
+
+// One step of the link window, which passes over a failing step in silence.
+template <typename Step>
+void Attempt(Step step) {
+  try {
+    step();
+  } catch (const OperationFailure&) {
+  }
+}
+
+}  // namespace
+
+class BrowserBinding::WindowPage : public PageDriver {
+ public:
+  explicit WindowPage(std::unique_ptr<BrowserWindow> window) : window_(std::move(window)) {}
+
+  BrowserWindow& window() { return *window_; }
+
+  void Navigate(const std::u16string& url) override { window_->Navigate(url); }
+  void WaitForReady() override {
+    window_->WaitWhileBusy();
+    window_->WaitForReadyStateComplete();
+  }
+  std::u16string ReadInnerHTML() override { return window_->RootInnerHTML(); }
+  std::u16string ReadOuterHTML() override { return window_->RootOuterHTML(); }
+  void SetValueByName(const std::u16string& name, const std::u16string& value) override {
+    window_->SetValueByName(name, value);
+  }
+  void SubmitFormByName(const std::u16string& name) override { window_->SubmitFormByName(name); }
+
+ private:
+  std::unique_ptr<BrowserWindow> window_;
+};
+
+BrowserBinding::BrowserBinding(BrowserApplication& browsers, UserPrompt& prompt)
+    : browsers_(browsers), prompt_(prompt) {}
+
+BrowserBinding::~BrowserBinding() = default;
+
+PageDriver& BrowserBinding::AcquireMarketplaceWindow(const std::u16string& listingPageAddress,
+                                                     StatusDisplay& status) {
+  browser_.reset();
+  for (auto& window : browsers_.OpenWindows()) {
+    if (window->LocationURL().find(kWindowMatch) != std::u16string::npos) {
+      browser_ = std::make_unique<WindowPage>(std::move(window));
+      browser_->window().Navigate(listingPageAddress);
+      browser_->window().SetVisible(true);
+      break;
+    }
+  }
+  if (!browser_) {
+    status.ShowStatus(kStartingStatus);
+    browser_ = std::make_unique<WindowPage>(browsers_.NewWindow());
+    browser_->window().SetVisible(true);
+    browser_->window().SetSize(kMarketplaceWindowWidth, kMarketplaceWindowHeight);
+    browser_->window().Navigate(listingPageAddress);
+  }
+  status.ShowStatus(u"");
+  browser_->WaitForReady();
+  status.ShowStatus(u"");
+  return *browser_;
+}
+
+bool BrowserBinding::AskForLogin() { return prompt_.AskOkCancel(kLoginPrompt); }
+
+void BrowserBinding::OpenLinkWindow(const std::u16string& url) {
+  std::unique_ptr<BrowserWindow> window;
+  Attempt([&] { window = browsers_.NewWindow(); });
+  if (!window) return;
+  Attempt([&] { window->SetVisible(true); });
+  Attempt([&] { window->SetSize(kLinkWindowWidth, kLinkWindowHeight); });
+  Attempt([&] { window->Navigate(url); });
+  Attempt([&] { window->WaitWhileBusy(); });
+  Attempt([&] { window->WaitForReadyStateComplete(); });
+}
+
+}  // namespace kobalist

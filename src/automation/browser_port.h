@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kobalist {
+
+// One top-level browser window (a tab), as the browser binding drives it. Every
+// operation may throw OperationFailure: the window was closed, the browser ended, the
+// page lacks the element. A handle never outlives the BrowserApplication that gave it.
+class BrowserWindow {
+ public:
+  virtual ~BrowserWindow() = default;
+
+  // The address the window shows.
+  virtual std::u16string LocationURL() = 0;
+  // Starts loading url and returns at once; the window is busy from this call on.
+  virtual void Navigate(const std::u16string& url) = 0;
+  // Visible brings the window to the front.
+  virtual void SetVisible(bool visible) = 0;
+  // The outer window size in pixels.
+  virtual void SetSize(int width, int height) = 0;
+  // Blocks while the window is busy: from a navigation or form submission request until
+  // the new document has finished loading. Returns at once when nothing was requested.
+  virtual void WaitWhileBusy() = 0;
+  // Blocks until the current document's ready state is "complete".
+  virtual void WaitForReadyStateComplete() = 0;
+  // The root element's markup without and with its own tags.
+  virtual std::u16string RootInnerHTML() = 0;
+  virtual std::u16string RootOuterHTML() = 0;
+  // Assigns the value property of the first element whose name attribute is name.
+  virtual void SetValueByName(const std::u16string& name, const std::u16string& value) = 0;
+  // Script-submits the form that owns the first element named name; the window is busy
+  // from this call on.
+  virtual void SubmitFormByName(const std::u16string& name) = 0;
+};
+
+// The browser as a whole: its open windows and new ones.
+class BrowserApplication {
+ public:
+  virtual ~BrowserApplication() = default;
+
+  // The open windows in the order they were created.
+  virtual std::vector<std::unique_ptr<BrowserWindow>> OpenWindows() = 0;
+  // A new top-level window of its own, showing a blank page.
+  virtual std::unique_ptr<BrowserWindow> NewWindow() = 0;
+};
+
+}  // namespace kobalist

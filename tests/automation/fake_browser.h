@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "automation/browser_port.h"
+#include "run/operation_failure.h"
+#include "run/text_encoding.h"
+
+namespace kobalist::testing {
+
+// A browser whose windows write every call into one shared log ("Navigate w2 <url>"),
+// so tests can check the order of calls across windows and status texts. A call whose
+// name is in failingCalls throws OperationFailure.
+class FakeBrowser : public BrowserApplication {
+ public:
+  struct Window {
+    std::string id;
+    std::u16string address;
+  };
+
+  std::vector<std::string> log;
+  std::set<std::string> failingCalls;
+  std::vector<Window> windows;
+
+  void AddWindow(std::u16string address) {
+    windows.push_back({"w" + std::to_string(windows.size() + 1), std::move(address)});
+  }
+
+  void Record(const std::string& call, const std::string& detail) {
+    log.push_back(detail.empty() ? call : call + " " + detail);
+    if (failingCalls.contains(call)) throw OperationFailure(u"失敗: " + FromUtf8(call));
+  }
+
+  std::vector<std::unique_ptr<BrowserWindow>> OpenWindows() override {
+    Record("OpenWindows", "");
+    std::vector<std::unique_ptr<BrowserWindow>> handles;
+    for (size_t i = 0; i < windows.size(); ++i)
+      handles.push_back(std::make_unique<Handle>(*this, i));
+    return handles;
+  }
+
+  std::unique_ptr<BrowserWindow> NewWindow() override {
+    AddWindow(u"about:blank");
+    Record("NewWindow", windows.back().id);
+    return std::make_unique<Handle>(*this, windows.size() - 1);
+  }
+
+ private:
+  class Handle : public BrowserWindow {
+   public:
+    Handle(FakeBrowser& browser, size_t index) : browser_(browser), index_(index) {}
+
+    std::u16string LocationURL() override {
+      Record("LocationURL", "");
+      return browser_.windows[index_].address;
+    }
+    void Navigate(const std::u16string& url) override {
+      Record("Navigate", ToUtf8(url));
+      browser_.windows[index_].address = url;
+    }
+    void SetVisible(bool visible) override { Record("SetVisible", visible ? "true" : "false"); }
+    void SetSize(int width, int height) override {
+      Record("SetSize", std::to_string(width) + "x" + std::to_string(height));
+    }
+    void WaitWhileBusy() override { Record("WaitWhileBusy", ""); }
+    void WaitForReadyStateComplete() override { Record("WaitForReadyStateComplete", ""); }
+    std::u16string RootInnerHTML() override {
+      Record("RootInnerHTML", "");
+      return u"inner of " + FromUtf8(id());
+    }
+    std::u16string RootOuterHTML() override {
+      Record("RootOuterHTML", "");
+      return u"outer of " + FromUtf8(id());
+    }
+    void SetValueByName(const std::u16string& name, const std::u16string& value) override {
+      Record("SetValueByName", ToUtf8(name) + "=" + ToUtf8(value));
+    }
+    void SubmitFormByName(const std::u16string& name) override {
+      Record("SubmitFormByName", ToUtf8(name));
+    }
+
+   private:
+    const std::string& id() const { return browser_.windows[index_].id; }
+    void Record(const std::string& call, const std::string& detail) {
+      browser_.Record(call, detail.empty() ? id() : id() + " " + detail);
+    }
+
+    FakeBrowser& browser_;
+    size_t index_;
+  };
+};
+
+}  // namespace kobalist::testing
