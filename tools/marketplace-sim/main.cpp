@@ -1,0 +1,76 @@
+// marketplace-sim: a local stand-in for the marketplace's seller-administration site, for the
+// tests, the demo and the benchmarks. Serves on 127.0.0.1 only.
+#include <pthread.h>
+#include <signal.h>
+
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "marketplace-sim/command_line.h"
+#include "marketplace-sim/listing_store.h"
+#include "marketplace-sim/listings_file.h"
+#include "marketplace-sim/marketplace_server.h"
+
+namespace {
+
+using namespace kobalist::marketplace_sim;
+
+sigset_t StopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  return signals;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine commandLine;
+  try {
+    commandLine = ParseCommandLine(argc, argv);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "marketplace-sim: " << e.what() << "\n" << kUsage << "\n";
+    return 2;
+  }
+
+  ListingStore store;
+  try {
+    store.Replace(ReadListingsFile(commandLine.listingsFile));
+  } catch (const std::exception& e) {
+    std::cerr << "marketplace-sim: " << e.what() << "\n";
+    return 1;
+  }
+
+  // A peer that hangs up must not end the server; stop signals are taken by one thread.
+  signal(SIGPIPE, SIG_IGN);
+  const sigset_t stopSignals = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  const ServerOptions options{
+      .requireLogin = commandLine.requireLogin,
+      .maxDelayMs = commandLine.maxDelayMs,
+      .seed = commandLine.seedGiven ? commandLine.seed : std::random_device()()};
+  MarketplaceServer server(store, options);
+  int port = 0;
+  try {
+    port = server.Bind(commandLine.port);
+  } catch (const std::exception& e) {
+    std::cerr << "marketplace-sim: " << e.what() << "\n";
+    return 1;
+  }
+  std::cout << "listening on http://dmm.localhost:" << port << std::endl;
+
+  std::thread stopper([&server, stopSignals] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.Stop();
+  });
+  stopper.detach();
+  if (!server.Serve()) {
+    std::cerr << "marketplace-sim: serving on port " << port << " failed\n";
+    return 1;
+  }
+  return 0;
+}
