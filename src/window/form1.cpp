@@ -1,0 +1,364 @@
+#include "window/form1.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QWindow>
+#include <exception>
+#include <stdexcept>
+
+#include "run/bulk_edit_run.h"
+#include "window/clickable_label.h"
+#include "window/greyable_check_box.h"
+#include "window/path_field.h"
+#include "window/settings_lists.h"
+#include "window/twips.h"
+#include "window/window_icon.h"
+
+namespace kobalist {
+namespace {
+
+// The inside area at design, and where it begins on the screen when no position is saved.
+constexpr int kDesignLeft = 180;
+constexpr int kDesignTop = 450;
+constexpr int kDesignClientWidth = 5790;
+constexpr int kDesignClientHeight = 5475;
+
+// The run's answer to a stop, which after a close during the run would land in no window.
+constexpr char16_t kStopAcknowledgement[] = u"キャンセルしました";
+
+const QColor kLinkBlue(0, 0, 255);
+const QColor kLinkBusyOrange(255, 128, 0);
+
+template <typename Control>
+Control* Place(QWidget& window, const char* name, int left, int top, int width, int height) {
+  auto* control = new Control(&window);
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                       TwipsToPixels(height));
+  return control;
+}
+
+template <typename Control>
+Control* PlaceWithText(QWidget& window, const char* name, const char16_t* text, int left, int top,
+                       int width, int height) {
+  auto* control = Place<Control>(window, name, left, top, width, height);
+  control->setText(QString::fromUtf16(text));
+  return control;
+}
+
+void SetForeColour(QWidget& widget, const QColor& colour) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, colour);
+  widget.setPalette(palette);
+}
+
+// Lines and the rectangle are drawn in a system colour and take no input.
+QFrame* PlaceFigure(QWidget& window, const char* name, QFrame::Shape shape,
+                    QPalette::ColorRole role, int left, int top, int width, int height) {
+  auto* figure = Place<QFrame>(window, name, left, top, width, height);
+  figure->setFrameShape(shape);
+  figure->setFrameShadow(QFrame::Plain);
+  figure->setLineWidth(1);
+  figure->setAttribute(Qt::WA_TransparentForMouseEvents);
+  SetForeColour(*figure, window.palette().color(role));
+  return figure;
+}
+
+// A horizontal line from (left, y) to (right, y), both ends drawn, one pixel thick.
+QFrame* PlaceLine(QWidget& window, const char* name, int left, int right, int y) {
+  return PlaceFigure(window, name, QFrame::HLine, QPalette::Dark, left, y,
+                     right - left + kTwipsPerPixel, kTwipsPerPixel);
+}
+
+}  // namespace
+
+Form1::Form1(RunPlatform& runPlatform, WindowPlatform& windowPlatform, UserPrompt& prompt,
+             FileChooser& chooser, std::u16string settingsPath, std::u16string sellerSiteBase,
+             QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      runPlatform_(runPlatform),
+      windowPlatform_(windowPlatform),
+      prompt_(prompt),
+      settingsPath_(std::move(settingsPath)),
+      sellerSiteBase_(std::move(sellerSiteBase)),
+      ui_(BuildControls(*this)),
+      selection_(*ui_.TextFile, form_, chooser, windowPlatform, *this) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Kobalist"));
+  setWindowIcon(QIcon(QPixmap::fromImage(DrawWindowIcon())));
+  setGeometry(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop),
+              TwipsToPixels(kDesignClientWidth), TwipsToPixels(kDesignClientHeight));
+  ConnectEvents();
+  // The platform window exists from here on, so its frame margins are known wherever the
+  // window system tells them before the window is shown.
+  winId();
+  Load();
+  ui_.Commandopen->setFocus();
+}
+
+Form1::~Form1() = default;
+
+Form1::Controls Form1::BuildControls(QWidget& window) {
+  Controls ui;
+  ui.Commandopen =
+      PlaceWithText<QPushButton>(window, "Commandopen", u"ファイルを指定", 240, 360, 1575, 615);
+  ui.Commandopen->setToolTip(QStringLiteral("Excelファイルを指定してください"));
+  ui.Cmd_henshu =
+      PlaceWithText<QPushButton>(window, "Cmd_henshu", u"一括編集開始", 2040, 360, 1575, 615);
+  ui.CommandStop = PlaceWithText<QPushButton>(window, "CommandStop", u"停止", 3840, 360, 1095, 615);
+  ui.CommandStop->setToolTip(QStringLiteral("データ取得を停止します"));
+  ui.Label8 = PlaceWithText<QLabel>(window, "Label8", u"Excelﾌｧｲﾙ:", 240, 1200, 975, 255);
+  ui.TextFile = PlaceWithText<PathField>(window, "TextFile", u"C:\\", 1200, 1200, 4215, 270);
+  ui.TextFile->setToolTip(QStringLiteral("ここにドラッグ＆ドロップ可能"));
+  ui.Line3 = PlaceLine(window, "Line3", 120, 5640, 1680);
+  ui.Label7 = PlaceWithText<QLabel>(window, "Label7", u"対象コード：", 240, 1920, 1095, 255);
+  ui.Combo1 = Place<QComboBox>(window, "Combo1", 1200, 1920, 1215, 300);
+  ui.Combo1->setEditable(true);
+  ui.Combo1->setInsertPolicy(QComboBox::NoInsert);
+  // Typed text counts exactly as typed: no completion towards a list entry.
+  ui.Combo1->setCompleter(nullptr);
+  ui.Combo1->setEditText(QStringLiteral("出品ID"));
+  ui.Label_kugurisagaku =
+      PlaceWithText<QLabel>(window, "Label_kugurisagaku", u"クグリ値差額：", 3120, 1920, 1215, 255);
+  ui.Text_kugurisagaku =
+      PlaceWithText<QLineEdit>(window, "Text_kugurisagaku", u"0", 4320, 1920, 1095, 270);
+  ui.Check1 = PlaceWithText<GreyableCheckBox>(window, "Check1", u"在庫０商品を出品取消", 240, 2400,
+                                              2175, 255);
+  ui.Label_kugurichi =
+      PlaceWithText<QLabel>(window, "Label_kugurichi", u"クグリ値：", 3480, 2400, 855, 255);
+  ui.Text_kugurichi =
+      PlaceWithText<QLineEdit>(window, "Text_kugurichi", u"0", 4320, 2400, 1095, 270);
+  ui.Check2 = PlaceWithText<GreyableCheckBox>(window, "Check2", u"在庫数を変更しない", 240, 2640,
+                                              2175, 375);
+  ui.Line1 = PlaceLine(window, "Line1", 120, 5640, 3120);
+  // Made before the fields it frames, so it lies beneath them.
+  ui.Shape2 = PlaceFigure(window, "Shape2", QFrame::Box, QPalette::Shadow, 3360, 3360, 2175, 975);
+  ui.Label2 = PlaceWithText<QLabel>(window, "Label2", u"開始行：", 3480, 3480, 975, 375);
+  ui.TextKaisi = PlaceWithText<QLineEdit>(window, "TextKaisi", u"2", 4200, 3480, 1215, 285);
+  ui.TextKaisi->setAlignment(Qt::AlignRight);
+  ui.Label3 = PlaceWithText<QLabel>(window, "Label3", u"最終行：", 3480, 3960, 975, 375);
+  ui.TextSaishu = PlaceWithText<QLineEdit>(window, "TextSaishu", u"21", 4200, 3960, 1215, 315);
+  ui.TextSaishu->setAlignment(Qt::AlignRight);
+  ui.Label1 = Place<QLabel>(window, "Label1", 360, 4560, 2535, 375);
+  ui.Line2 = PlaceLine(window, "Line2", 120, 5640, 4920);
+  ui.Label6 =
+      PlaceWithText<ClickableLabel>(window, "Label6", u"corvane-lab", 4560, 5040, 1095, 255);
+  ui.Label6->setCursor(Qt::WhatsThisCursor);
+  ui.Label6->setToolTip(QString::fromUtf16(kMakerHomePage));
+  SetForeColour(*ui.Label6, kLinkBlue);
+
+  // Captions stand at the top of their labels.
+  for (QLabel* label : std::initializer_list<QLabel*>{ui.Label8, ui.Label7, ui.Label_kugurisagaku,
+                                                      ui.Label_kugurichi, ui.Label2, ui.Label3,
+                                                      ui.Label1, ui.Label6}) {
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+
+  QWidget* const focusOrder[] = {ui.Commandopen,    ui.CommandStop, ui.TextFile,
+                                 ui.TextKaisi,      ui.TextSaishu,  ui.Combo1,
+                                 ui.Check1,         ui.Cmd_henshu,  ui.Text_kugurisagaku,
+                                 ui.Text_kugurichi, ui.Check2};
+  for (size_t i = 1; i < std::size(focusOrder); ++i) {
+    QWidget::setTabOrder(focusOrder[i - 1], focusOrder[i]);
+  }
+  return ui;
+}
+
+void Form1::ConnectEvents() {
+  connect(ui_.Cmd_henshu, &QPushButton::clicked, this, &Form1::StartRun);
+  connect(ui_.CommandStop, &QPushButton::clicked, this, &Form1::StopRun);
+  connect(ui_.Commandopen, &QPushButton::clicked, this, [this] { selection_.ChooseInDialog(); });
+  connect(ui_.TextFile, &PathField::dropped, this,
+          [this](const QMimeData& data) { selection_.TakeDrop(data); });
+  connect(ui_.Label6, &ClickableLabel::clicked, this, &Form1::OpenMakerLink);
+}
+
+void Form1::Load() {
+  RestoreSettings(*this, settingsPath_);
+  // Filling the list must not replace the text the settings gave the box.
+  const QString restoredText = ui_.Combo1->currentText();
+  ui_.Combo1->addItem(QStringLiteral("出品ID"));
+  ui_.Combo1->addItem(QStringLiteral("SKU"));
+  ui_.Combo1->setEditText(restoredText);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  SaveSettings(*this, settingsPath_);
+  if (running_) {
+    // The run ends at its next stop test; the program ends once it has returned.
+    closedDuringRun_ = true;
+    form_.keepRunning = false;
+  }
+  event->accept();
+}
+
+void Form1::StartRun() {
+  if (running_) return;
+  const QScopedValueRollback<bool> running(running_, true);
+  BulkEditRun(*this, runPlatform_, form_, sellerSiteBase_).Run();
+}
+
+void Form1::StopRun() { form_.keepRunning = false; }
+
+void Form1::OpenMakerLink() {
+  SetForeColour(*ui_.Label6, kLinkBusyOrange);
+  ui_.Label6->repaint();
+  ShowStatus(u"IEを起動中・・・");
+  try {
+    windowPlatform_.OpenLinkWindow(kMakerHomePage);
+  } catch (const std::exception&) {
+    // The link is a convenience: a browser that cannot open the page leaves the tool as it was.
+  }
+  SetForeColour(*ui_.Label6, kLinkBlue);
+  ShowStatus(u"");
+}
+
+RunOptions Form1::CurrentOptions() {
+  RunOptions options;
+  options.workbookPath = ui_.TextFile->text().toStdU16String();
+  options.startRowText = ui_.TextKaisi->text().toStdU16String();
+  options.finalRowText = ui_.TextSaishu->text().toStdU16String();
+  options.keyKind = SearchKeyKindFromText(ui_.Combo1->currentText().toStdU16String());
+  options.cancelZeroStock = ui_.Check1->checkState() == Qt::Checked;
+  options.keepStock = ui_.Check2->checkState() != Qt::Unchecked;
+  options.undercutThresholdText = ui_.Text_kugurisagaku->text().toStdU16String();
+  options.undercutAmountText = ui_.Text_kugurichi->text().toStdU16String();
+  return options;
+}
+
+void Form1::ShowStatus(const std::u16string& text) {
+  ui_.Label1->setText(QString::fromStdU16String(text));
+  // Page loads and cell reads hold the thread without an event pass; the status must show now.
+  ui_.Label1->repaint();
+}
+
+void Form1::ShowMessage(const std::u16string& text) {
+  if (closedDuringRun_ && text == kStopAcknowledgement) return;
+  prompt_.ShowMessage(text);
+}
+
+void Form1::ProcessPendingEvents() {
+  QCoreApplication::processEvents();
+  if (closedDuringRun_) form_.keepRunning = false;
+}
+
+float Form1::Left() const { return PixelsToTwips(frameGeometry().x()); }
+float Form1::Top() const { return PixelsToTwips(frameGeometry().y()); }
+float Form1::Width() const { return PixelsToTwips(frameGeometry().width()); }
+float Form1::Height() const { return PixelsToTwips(frameGeometry().height()); }
+
+void Form1::SetLeft(float twips) { move(TwipsToPixels(twips), frameGeometry().y()); }
+void Form1::SetTop(float twips) { move(frameGeometry().x(), TwipsToPixels(twips)); }
+
+void Form1::SetWidth(float twips) {
+  const int pixels = TwipsToPixels(twips);
+  if (pixels < 0) throw std::out_of_range("negative window width");
+  restoredOuterWidth_ = pixels;
+  ApplyRestoredSize();
+}
+
+void Form1::SetHeight(float twips) {
+  const int pixels = TwipsToPixels(twips);
+  if (pixels < 0) throw std::out_of_range("negative window height");
+  restoredOuterHeight_ = pixels;
+  ApplyRestoredSize();
+}
+
+QMargins Form1::FrameMargins() const {
+  return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
+void Form1::ApplyRestoredSize() {
+  const QMargins frame = FrameMargins();
+  const int clientWidth =
+      restoredOuterWidth_ ? *restoredOuterWidth_ - frame.left() - frame.right() : width();
+  const int clientHeight =
+      restoredOuterHeight_ ? *restoredOuterHeight_ - frame.top() - frame.bottom() : height();
+  restoredWithFrame_ = frame;
+  restoredSizePending_ = frame.isNull();
+  resize(clientWidth, clientHeight);
+}
+
+bool Form1::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  const QEvent::Type type = event->type();
+  if (restoredSizePending_ &&
+      (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
+      FrameMargins() != restoredWithFrame_) {
+    ApplyRestoredSize();
+  }
+  return handled;
+}
+
+std::u16string Form1::GetText(Text which) const {
+  switch (which) {
+    case Text::kKaisi:
+      return ui_.TextKaisi->text().toStdU16String();
+    case Text::kSaishu:
+      return ui_.TextSaishu->text().toStdU16String();
+    case Text::kExeFile:
+      return ui_.TextFile->text().toStdU16String();
+    case Text::kKugurisagaku:
+      return ui_.Text_kugurisagaku->text().toStdU16String();
+    case Text::kKugurichi:
+      return ui_.Text_kugurichi->text().toStdU16String();
+    case Text::kCombo1:
+      return ui_.Combo1->currentText().toStdU16String();
+    case Text::kLabel1:
+      return ui_.Label1->text().toStdU16String();
+  }
+  throw std::invalid_argument("unknown settings text");
+}
+
+void Form1::SetText(Text which, const std::u16string& text) {
+  const QString value = QString::fromStdU16String(text);
+  switch (which) {
+    case Text::kKaisi:
+      return ui_.TextKaisi->setText(value);
+    case Text::kSaishu:
+      return ui_.TextSaishu->setText(value);
+    case Text::kExeFile:
+      return ui_.TextFile->setText(value);
+    case Text::kKugurisagaku:
+      return ui_.Text_kugurisagaku->setText(value);
+    case Text::kKugurichi:
+      return ui_.Text_kugurichi->setText(value);
+    case Text::kCombo1:
+      return ui_.Combo1->setEditText(value);
+    case Text::kLabel1:
+      return ui_.Label1->setText(value);
+  }
+  throw std::invalid_argument("unknown settings text");
+}
+
+int16_t Form1::Check1() const {
+  switch (ui_.Check1->checkState()) {
+    case Qt::Unchecked:
+      return 0;
+    case Qt::Checked:
+      return 1;
+    case Qt::PartiallyChecked:
+      return 2;
+  }
+  throw std::logic_error("check box in an unknown state");
+}
+
+void Form1::SetCheck1(int16_t state) {
+  switch (state) {
+    case 0:
+      return ui_.Check1->setCheckState(Qt::Unchecked);
+    case 1:
+      return ui_.Check1->setCheckState(Qt::Checked);
+    case 2:
+      return ui_.Check1->setCheckState(Qt::PartiallyChecked);
+  }
+  throw std::out_of_range("check box state other than 0, 1 or 2");
+}
+
+}  // namespace kobalist

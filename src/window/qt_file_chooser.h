@@ -1,0 +1,13 @@
+#pragma once
+
+#include "window/file_chooser.h"
+
+namespace kobalist {
+
+// The Open dialog as QFileDialog, over the active window.
+class QtFileChooser : public FileChooser {
+ public:
+  QString ChooseOpenFile(const QStringList& filters) override;
+};
+
+}  // namespace kobalist

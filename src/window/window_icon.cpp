@@ -1,0 +1,60 @@
+#include "window/window_icon.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+namespace kobalist {
+namespace {
+
+constexpr int kSize = 32;
+const QColor kOrange(255, 128, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 150, 60);
+
+void DrawSheet(QPainter& painter) {
+  const QPolygon sheet({{4, 2}, {21, 2}, {26, 7}, {26, 29}, {4, 29}});
+  painter.setPen(QColor(90, 90, 90));
+  painter.setBrush(Qt::white);
+  painter.drawPolygon(sheet);
+  painter.setBrush(QColor(210, 210, 210));
+  painter.drawPolygon(QPolygon({{21, 2}, {21, 7}, {26, 7}}));
+}
+
+// A blue "K" over three black lines of text.
+void DrawLettering(QPainter& painter) {
+  painter.setPen(QPen(kBlue, 2, Qt::SolidLine, Qt::SquareCap));
+  painter.drawLine(8, 5, 8, 14);
+  painter.drawLine(9, 10, 14, 5);
+  painter.drawLine(10, 9, 15, 14);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawLine(8, 18, 22, 18);
+  painter.drawLine(8, 21, 20, 21);
+  painter.drawLine(8, 24, 15, 24);
+}
+
+// Lying from the upper right down to its point at the lower left of the corner.
+void DrawPencil(QPainter& painter) {
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(kGreen);
+  painter.drawPolygon(QPolygon({{28, 15}, {31, 18}, {22, 27}, {19, 24}}));
+  painter.setBrush(QColor(240, 200, 150));
+  painter.drawPolygon(QPolygon({{19, 24}, {22, 27}, {17, 29}}));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  painter.drawRect(16, 28, 2, 2);
+}
+
+}  // namespace
+
+QImage DrawWindowIcon() {
+  QImage image(kSize, kSize, QImage::Format_RGB32);
+  image.fill(kOrange);
+  QPainter painter(&image);
+  DrawSheet(painter);
+  DrawLettering(painter);
+  DrawPencil(painter);
+  painter.end();
+  return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+}
+
+}  // namespace kobalist
