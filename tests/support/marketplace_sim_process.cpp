@@ -95,25 +95,30 @@ MarketplaceSimProcess::MarketplaceSimProcess(const std::string& listingsJson,
   const std::string line = ReadFirstLine(stdoutFd_);
   port_ = PortOf(line);
   if (port_ == 0) {
-    KillAndReap();
-    throw std::runtime_error("marketplace-sim did not start listening (first line \"" + line +
-                             "\"): " + ReadFile(errorFile));
+    const std::string outcome = KillAndReap();
+    throw std::runtime_error("marketplace-sim did not start listening (" + outcome +
+                             ", first line \"" + line + "\"): " + ReadFile(errorFile));
   }
 }
 
 MarketplaceSimProcess::~MarketplaceSimProcess() { KillAndReap(); }
 
-void MarketplaceSimProcess::KillAndReap() {
+std::string MarketplaceSimProcess::KillAndReap() {
+  std::string outcome = "not running";
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
+    outcome = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                : "ended by signal " + std::to_string(WTERMSIG(status));
   }
   if (stdoutFd_ >= 0) {
     close(stdoutFd_);
     stdoutFd_ = -1;
   }
+  return outcome;
 }
 
 std::filesystem::path MarketplaceSimProcess::ProgramPath() { return KOBALIST_MARKETPLACE_SIM_PATH; }

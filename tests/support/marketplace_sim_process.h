@@ -38,7 +38,8 @@ class MarketplaceSimProcess {
 
  private:
   void Put(const std::string& path, const std::string& body) const;
-  void KillAndReap();
+  // Describes how the process ended.
+  std::string KillAndReap();
 
   TempDir dir_;
   pid_t pid_ = -1;
