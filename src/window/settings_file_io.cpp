@@ -1,0 +1,118 @@
+#include "window/settings_file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "run/operation_failure.h"
+#include "run/text_encoding.h"
+
+namespace kobalist {
+namespace {
+
+[[noreturn]] void Fail(std::u16string_view doing, const std::string& path, int error) {
+  throw OperationFailure(std::u16string(doing) + u"「" + FromUtf8(path) + u"」: " +
+                         FromUtf8(std::generic_category().message(error)));
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  // Closes now, so that a failing close can be told; errno is set when it gives false.
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// The file that the path stands for: a symbolic link's target, so that the link stays.
+std::string ResolvedPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+// A new, empty file beside target, under a name that no one else uses.
+std::pair<int, std::string> CreateTemporaryFile(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  for (;;) {
+    std::string name = target + "." + std::to_string(getpid()) + "." +
+                       std::to_string(counter.fetch_add(1)) + ".tmp";
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return {fd, name};
+    if (errno != EEXIST) Fail(u"設定ファイルの一時ファイルを作れません", name, errno);
+  }
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& name) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) Fail(u"設定ファイルの一時ファイルに書けません", name, errno);
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+void FillTemporaryFile(FileDescriptor& file, const std::string& name, const std::string& target,
+                       std::string_view bytes) {
+  struct stat old;
+  if (stat(target.c_str(), &old) == 0 && fchmod(file.get(), old.st_mode & 07777) != 0) {
+    Fail(u"設定ファイルの一時ファイルに元の権限を付けられません", name, errno);
+  }
+  WriteAll(file.get(), bytes, name);
+  if (fsync(file.get()) != 0)
+    Fail(u"設定ファイルの一時ファイルをディスクに書き込めません", name, errno);
+  if (!file.Close()) Fail(u"設定ファイルの一時ファイルを閉じられません", name, errno);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSettingsBytes(const std::string& path) {
+  FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Fail(u"設定ファイルを開けません", path, errno);
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(file.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(u"設定ファイルを読めません", path, errno);
+    if (got == 0) return bytes;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+void ReplaceSettingsBytes(const std::string& path, std::string_view bytes) {
+  std::string target = ResolvedPath(path);
+  auto [fd, name] = CreateTemporaryFile(target);
+  FileDescriptor file(fd);
+  try {
+    FillTemporaryFile(file, name, target, bytes);
+    if (rename(name.c_str(), target.c_str()) != 0)
+      Fail(u"設定ファイルを置き換えられません", target, errno);
+  } catch (const OperationFailure&) {
+    unlink(name.c_str());
+    throw;
+  }
+}
+
+}  // namespace kobalist
