@@ -111,7 +111,8 @@ std::u16string DecodeCp932(std::string_view bytes) {
 }
 
 std::string EncodeCp932(std::u16string_view text) {
-  Converter converter("CP932", kNativeUtf16);
+  // Code page 932 keeps no shift state, so a converter serves call after call.
+  thread_local Converter converter("CP932", kNativeUtf16);
   // Each UTF-16 unit gives at most two bytes, so the output never runs short.
   std::string encoded(text.size() * 2, '\0');
   char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));

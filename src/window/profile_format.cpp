@@ -147,28 +147,37 @@ KeyPlace FindKey(const std::vector<ProfileLine>& lines, std::u16string_view sect
   return place;
 }
 
+// Two walks over the characters, so that a huge line costs no more than its own bytes.
 std::u16string ReadValue(std::string_view bytes) {
-  std::vector<Cp932Char> chars;
-  while (!bytes.empty()) {
-    chars.push_back(ReadCp932Char(bytes));
-    bytes.remove_prefix(chars.back().length);
+  size_t begin = bytes.size();  // first non-blank character
+  size_t lastStart = 0;         // last non-blank character
+  size_t end = 0;
+  char16_t firstUnit = u'\0';
+  char16_t lastUnit = u'\0';
+  for (size_t pos = 0; pos < bytes.size();) {
+    Cp932Char c = ReadCp932Char(bytes.substr(pos));
+    if (c.unit != u' ' && c.unit != u'\t') {
+      if (begin == bytes.size()) {
+        begin = pos;
+        firstUnit = c.unit;
+      }
+      lastStart = pos;
+      lastUnit = c.unit;
+      end = pos + c.length;
+    }
+    pos += c.length;
   }
-  auto isBlank = [&chars](size_t i) { return chars[i].unit == u' ' || chars[i].unit == u'\t'; };
-  size_t begin = 0;
-  size_t end = chars.size();
-  while (begin < end && isBlank(begin)) ++begin;
-  while (end > begin && isBlank(end - 1)) --end;
-  char16_t open = begin < end ? chars[begin].unit : u'\0';
-  if (end - begin >= 2 && (open == u'"' || open == u'\'') && chars[end - 1].unit == open) {
-    ++begin;
-    --end;
+  if (begin == bytes.size()) return {};
+  if ((firstUnit == u'"' || firstUnit == u'\'') && lastUnit == firstUnit && lastStart > begin) {
+    ++begin;  // a quote is one byte
+    end = lastStart;
   }
   std::u16string value;
-  size_t bytesTaken = 0;
-  for (size_t i = begin; i < end && chars[i].unit != u'\0'; ++i) {
-    bytesTaken += chars[i].length;
-    if (bytesTaken > kMaxValueBytes) break;
-    value += chars[i].unit;
+  for (size_t pos = begin; pos < end;) {
+    Cp932Char c = ReadCp932Char(bytes.substr(pos, end - pos));
+    if (c.unit == u'\0' || pos + c.length - begin > kMaxValueBytes) break;
+    value += c.unit;
+    pos += c.length;
   }
   return value;
 }
