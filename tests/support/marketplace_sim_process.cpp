@@ -67,8 +67,9 @@ MarketplaceSimProcess::MarketplaceSimProcess(const std::string& listingsJson,
   const std::filesystem::path errorFile = dir_.Path() / "stderr.txt";
   std::ofstream(listingsFile, std::ios::binary) << listingsJson;
 
-  std::vector<std::string> arguments = {ProgramPath().string(), "--port", "0", "--listings",
-                                        listingsFile.string()};
+  std::vector<std::string> arguments = {
+      ProgramPath().string(), "--port",     "0",
+      "--exit-with-parent",   "--listings", listingsFile.string()};
   arguments.insert(arguments.end(), flags.begin(), flags.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

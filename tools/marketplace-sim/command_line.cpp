@@ -30,6 +30,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       result.requireLogin = false;
       continue;
     }
+    if (option == "--exit-with-parent") {
+      result.exitWithParent = true;
+      continue;
+    }
     if (option != "--port" && option != "--listings" && option != "--delay-ms" &&
         option != "--seed") {
       throw std::invalid_argument("unknown argument \"" + std::string(option) + "\"");

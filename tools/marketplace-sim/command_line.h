@@ -11,12 +11,15 @@ struct CommandLine {
   std::filesystem::path listingsFile;
   int maxDelayMs = 0;
   bool requireLogin = true;
+  // Stop when the process that started the simulator ends (a test that crashed).
+  bool exitWithParent = false;
   std::uint64_t seed = 0;
   bool seedGiven = false;
 };
 
 inline constexpr const char* kUsage =
-    "usage: marketplace-sim --port N --listings FILE [--delay-ms MAX] [--no-login] [--seed S]";
+    "usage: marketplace-sim --port N --listings FILE [--delay-ms MAX] [--no-login] [--seed S] "
+    "[--exit-with-parent]";
 
 // Throws std::invalid_argument naming the offending argument.
 CommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -2,7 +2,9 @@
 // tests, the demo and the benchmarks. Serves on 127.0.0.1 only.
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -24,9 +26,18 @@ sigset_t StopSignals() {
   return signals;
 }
 
+// A process whose parent ended is adopted by another; polling is the portable way to notice.
+void StopWhenOrphaned(MarketplaceServer& server, pid_t parent) {
+  std::thread([&server, parent] {
+    while (getppid() == parent) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.Stop();
+  }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const pid_t parent = getppid();
   CommandLine commandLine;
   try {
     commandLine = ParseCommandLine(argc, argv);
@@ -68,6 +79,7 @@ int main(int argc, char** argv) {
     server.Stop();
   });
   stopper.detach();
+  if (commandLine.exitWithParent) StopWhenOrphaned(server, parent);
   if (!server.Serve()) {
     std::cerr << "marketplace-sim: serving on port " << port << " failed\n";
     return 1;
