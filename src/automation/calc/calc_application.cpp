@@ -1,0 +1,122 @@
+#include "automation/calc/calc_application.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "automation/calc/calc_document_window.h"
+#include "automation/calc/calc_files.h"
+#include "automation/calc/calc_workbook.h"
+#include "automation/calc/csv_load_options.h"
+#include "automation/calc/office_failure.h"
+#include "automation/calc/uno_environment.h"
+#include "run/text_encoding.h"
+
+namespace kobalist::calc {
+
+namespace {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+bool IsCsv(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".csv";
+}
+
+css::beans::PropertyValue Property(const char* name, css::uno::Any value) {
+  css::beans::PropertyValue property;
+  property.Name = rtl::OUString::createFromAscii(name);
+  property.Value = std::move(value);
+  return property;
+}
+
+css::uno::Sequence<css::beans::PropertyValue> LoadProperties(const std::filesystem::path& path) {
+  std::vector<css::beans::PropertyValue> properties{
+      Property("DocumentService",
+               css::uno::Any(rtl::OUString("com.sun.star.sheet.SpreadsheetDocument"))),
+      Property("MacroExecutionMode",
+               css::uno::Any(css::document::MacroExecMode::USE_CONFIG_REJECT_CONFIRMATION)),
+      Property("UpdateDocMode", css::uno::Any(css::document::UpdateDocMode::NO_UPDATE)),
+  };
+  if (IsCsv(path)) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    properties.push_back(
+        Property("FilterName", css::uno::Any(rtl::OUString("Text - txt - csv (StarCalc)"))));
+    properties.push_back(
+        Property("FilterOptions",
+                 css::uno::Any(OUStringFromUtf8(CsvFilterOptions(DetectCsvEncoding(bytes))))));
+  }
+  return css::uno::Sequence<css::beans::PropertyValue>(properties.data(),
+                                                       static_cast<sal_Int32>(properties.size()));
+}
+
+}  // namespace
+
+CalcApplication::CalcApplication(std::shared_ptr<OfficeConnection> connection)
+    : connection_(std::move(connection)) {}
+
+std::unique_ptr<SpreadsheetWorkbook> CalcApplication::Open(const std::u16string& path) {
+  const std::filesystem::path file = FilePath(path);
+  const std::u16string doing = u"ファイル " + path + u" をブックとして開けません";
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    throw OperationFailure(doing + u": ファイルがありません");
+  }
+  return OfficeCall(doing, [&] {
+    Reference<css::lang::XComponent> component =
+        Reference<css::frame::XComponentLoader>(connection_->Desktop(), UNO_QUERY_THROW)
+            ->loadComponentFromURL(FileUrl(file), "_blank", 0, LoadProperties(file));
+    if (!component.is()) throw OperationFailure(doing + u": LibreOffice が読み込みを拒みました");
+    if (!IsSpreadsheet(component)) {
+      // Loaded by this call and of no use: it goes again rather than staying behind.
+      Reference<css::util::XCloseable>(component, UNO_QUERY_THROW)->close(true);
+      throw OperationFailure(doing + u": スプレッドシートではありません");
+    }
+    return Take(Reference<css::frame::XModel>(component, UNO_QUERY_THROW));
+  });
+}
+
+std::unique_ptr<SpreadsheetWorkbook> CalcApplication::ActiveWorkbook() {
+  const std::u16string doing = u"LibreOffice のアクティブなブックを取れません";
+  return OfficeCall(doing, [&] {
+    Reference<css::lang::XComponent> current = connection_->Desktop()->getCurrentComponent();
+    if (!current.is()) throw OperationFailure(doing + u": 開いている文書がありません");
+    if (!IsSpreadsheet(current)) {
+      throw OperationFailure(doing + u": アクティブな文書がスプレッドシートではありません");
+    }
+    return Take(Reference<css::frame::XModel>(current, UNO_QUERY_THROW));
+  });
+}
+
+std::unique_ptr<SpreadsheetWorkbook> CalcApplication::WorkbookByFile(const std::u16string& path) {
+  const rtl::OUString url = FileUrl(FilePath(path));
+  std::vector<Reference<css::frame::XModel>> loaded =
+      OfficeCall(u"LibreOffice で開いているブックを調べられません",
+                 [&] { return LoadedSpreadsheets(*connection_, url); });
+  if (!loaded.empty()) return Take(loaded.front());
+  return Open(path);
+}
+
+void CalcApplication::MakeVisible() {
+  OfficeCall(u"LibreOffice のウィンドウを表示できません", [&] {
+    for (const Reference<css::frame::XModel>& document : taken_) {
+      ShowDocumentWindow(document, false);
+    }
+  });
+}
+
+std::unique_ptr<SpreadsheetWorkbook> CalcApplication::Take(Reference<css::frame::XModel> document) {
+  taken_.push_back(document);
+  return std::make_unique<CalcWorkbook>(connection_, std::move(document));
+}
+
+}  // namespace kobalist::calc

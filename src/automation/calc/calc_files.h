@@ -1,0 +1,24 @@
+#pragma once
+
+#include <com/sun/star/frame/XModel.hpp>
+#include <filesystem>
+#include <rtl/ustring.hxx>
+#include <string>
+#include <vector>
+
+#include "automation/calc/office_connection.h"
+
+namespace kobalist::calc {
+
+// The path made absolute and normal, as the office names the file it loads.
+std::filesystem::path FilePath(const std::u16string& path);
+// The file URL of an absolute path (percent-encoded UTF-8).
+rtl::OUString FileUrl(const std::filesystem::path& path);
+
+bool IsSpreadsheet(const css::uno::Reference<css::uno::XInterface>& component);
+// The spreadsheet documents loaded in the office from the file URL, in the office's
+// order. Throws css::uno::Exception as the office raises it.
+std::vector<css::uno::Reference<css::frame::XModel>> LoadedSpreadsheets(
+    const OfficeConnection& office, const rtl::OUString& url);
+
+}  // namespace kobalist::calc

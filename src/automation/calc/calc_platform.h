@@ -1,0 +1,65 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automation/spreadsheet_port.h"
+
+namespace kobalist {
+
+namespace calc {
+class OfficeProcess;
+}
+
+struct CalcPlatformOptions {
+  // Starts the office without windows (tests).
+  bool headless = false;
+  // The office's profile folder; empty: the user's own LibreOffice profile.
+  std::string profileDir;
+  // The UNO pipe the office listens on; empty: a per-user default name.
+  std::string pipeName;
+  // Ends the office this platform launched when the platform goes (tests). In real use
+  // the office belongs to the user and runs on.
+  bool endLaunchedOffice = false;
+  // How long a launched office may take until it answers on the pipe.
+  std::chrono::milliseconds launchTimeout = std::chrono::seconds(60);
+};
+
+// LibreOffice Calc as the spreadsheet application, over UNO on a named pipe of this user.
+class CalcPlatform : public SpreadsheetPlatform {
+ public:
+  using Options = CalcPlatformOptions;
+
+  explicit CalcPlatform(CalcPlatform::Options options = {});
+  ~CalcPlatform() override;
+  CalcPlatform(const CalcPlatform&) = delete;
+  CalcPlatform& operator=(const CalcPlatform&) = delete;
+
+  // The office listening on the pipe. When none does but this user's LibreOffice runs
+  // with the profile, asks it to listen (a second start with the accept string hands its
+  // command line to the running office) and connects. nullptr when no office runs.
+  std::unique_ptr<SpreadsheetApplication> Attach() override;
+  // Starts soffice listening on the pipe and connects once it answers, within
+  // launchTimeout.
+  std::unique_ptr<SpreadsheetApplication> Launch() override;
+
+  // The options, with the pipe's default name filled in.
+  const Options& options() const { return options_; }
+  // The process id of the office launched last, 0 when none; for tests that end it.
+  pid_t LaunchedOfficePidForTesting() const;
+
+ private:
+  std::string ProfileUrl() const;
+  std::unique_ptr<calc::OfficeProcess> StartOffice(bool headless) const;
+  std::unique_ptr<SpreadsheetApplication> ConnectWithin(std::chrono::milliseconds timeout,
+                                                        const calc::OfficeProcess& starting);
+
+  Options options_;
+  std::vector<std::unique_ptr<calc::OfficeProcess>> launched_;
+};
+
+}  // namespace kobalist

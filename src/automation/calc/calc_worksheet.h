@@ -1,0 +1,37 @@
+#pragma once
+
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "automation/calc/calc_cell_value.h"
+#include "automation/calc/office_connection.h"
+#include "automation/spreadsheet_port.h"
+
+namespace kobalist::calc {
+
+// One sheet of a Calc document. Every call goes to the office; only number formats'
+// kinds are remembered.
+class CalcWorksheet : public SpreadsheetWorksheet {
+ public:
+  CalcWorksheet(std::shared_ptr<OfficeConnection> connection,
+                css::uno::Reference<css::frame::XModel> document,
+                css::uno::Reference<css::sheet::XSpreadsheet> sheet, std::u16string documentName);
+
+  void Activate() override;
+  CellValue ReadValue(int32_t row, int column) override;
+  void PaintRed(int32_t row, int column) override;
+
+ private:
+  css::uno::Reference<css::table::XCell> Cell(int32_t row, int column);
+
+  std::shared_ptr<OfficeConnection> connection_;
+  css::uno::Reference<css::frame::XModel> document_;
+  css::uno::Reference<css::sheet::XSpreadsheet> sheet_;
+  std::u16string documentName_;
+  std::optional<CalcCellReader> reader_;
+};
+
+}  // namespace kobalist::calc

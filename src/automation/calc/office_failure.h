@@ -1,0 +1,27 @@
+#pragma once
+
+#include <com/sun/star/uno/Exception.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "run/operation_failure.h"
+
+namespace kobalist::calc {
+
+// The office's exception as the project's failure: what was being done, then why. A dead
+// connection (the office ended or crashed) says so in plain words.
+// REQUIRES: called inside the handler that caught error.
+OperationFailure OfficeFailure(std::u16string_view doing, const css::uno::Exception& error);
+
+// Runs one exchange with the office, turning its exceptions into OperationFailure.
+template <typename Exchange>
+auto OfficeCall(std::u16string_view doing, Exchange&& exchange) -> decltype(exchange()) {
+  try {
+    return std::forward<Exchange>(exchange)();
+  } catch (const css::uno::Exception& error) {
+    throw OfficeFailure(doing, error);
+  }
+}
+
+}  // namespace kobalist::calc

@@ -1,0 +1,91 @@
+#include "automation/calc/office_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "run/operation_failure.h"
+#include "run/text_encoding.h"
+
+namespace kobalist::calc {
+
+struct OfficeProcess::Reaped {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool ended = false;
+};
+
+OfficeProcess::OfficeProcess(pid_t pid, std::shared_ptr<Reaped> reaped)
+    : pid_(pid), reaped_(std::move(reaped)) {}
+
+std::unique_ptr<OfficeProcess> OfficeProcess::Start(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  // Prepared before fork: the child may only make async-signal-safe calls.
+  const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (devNull < 0) {
+    throw OperationFailure(u"LibreOffice を起動できませんでした: /dev/null: " +
+                           FromUtf8(std::strerror(errno)));
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    // The office's own pipes and sockets then admit this user only.
+    umask(077);
+    dup2(devNull, STDIN_FILENO);
+    dup2(devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    close_range(3, ~0U, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  const int forkError = errno;
+  close(devNull);
+  if (pid < 0) {
+    throw OperationFailure(u"LibreOffice（" + FromUtf8(argv[0]) + u"）を起動できませんでした: " +
+                           FromUtf8(std::strerror(forkError)));
+  }
+  auto reaped = std::make_shared<Reaped>();
+  std::thread([pid, reaped] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::lock_guard lock(reaped->mutex);
+    reaped->ended = true;
+    reaped->changed.notify_all();
+  }).detach();
+  return std::unique_ptr<OfficeProcess>(new OfficeProcess(pid, std::move(reaped)));
+}
+
+bool OfficeProcess::HasEnded() const {
+  std::lock_guard lock(reaped_->mutex);
+  return reaped_->ended;
+}
+
+bool OfficeProcess::WaitForEnd(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(reaped_->mutex);
+  return reaped_->changed.wait_for(lock, timeout, [this] { return reaped_->ended; });
+}
+
+void OfficeProcess::Terminate() const {
+  // The group id is the pid: setsid made the process its session's leader.
+  kill(-pid_, SIGTERM);
+  if (!WaitForEnd(std::chrono::seconds(10))) kill(-pid_, SIGKILL);
+  WaitForEnd(std::chrono::seconds(10));
+  // soffice.bin may outlive its launcher by a moment; it is in the same group.
+  kill(-pid_, SIGKILL);
+}
+
+}  // namespace kobalist::calc
