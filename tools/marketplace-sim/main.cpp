@@ -16,7 +16,13 @@
 
 namespace {
 
-using namespace kobalist::marketplace_sim;
+using kobalist::marketplace_sim::CommandLine;
+using kobalist::marketplace_sim::kUsage;
+using kobalist::marketplace_sim::ListingStore;
+using kobalist::marketplace_sim::MarketplaceServer;
+using kobalist::marketplace_sim::ParseCommandLine;
+using kobalist::marketplace_sim::ReadListingsFile;
+using kobalist::marketplace_sim::ServerOptions;
 
 sigset_t StopSignals() {
   sigset_t signals;
