@@ -103,6 +103,10 @@ std::optional<std::string> ReadSettingsBytes(const std::string& path) {
 
 void ReplaceSettingsBytes(const std::string& path, std::string_view bytes) {
   std::string target = ResolvedPath(path);
+  // The rename would replace a read-only file too; it stays as it is, as on Windows.
+  if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
+    Fail(u"設定ファイルに書き込めません", target, errno);
+  }
   auto [fd, name] = CreateTemporaryFile(target);
   FileDescriptor file(fd);
   try {

@@ -279,6 +279,14 @@ TEST_F(SettingsFileTest, WriteKeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(written.st_mode & 07777, 0640u);
 }
 
+TEST_F(SettingsFileTest, ReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  Put("[Data]\r\nK=1\r\n");
+  chmod(folder_.Path("kobalist.ini").c_str(), 0444);
+  EXPECT_FALSE(SetINIValue(u"2", u"K", u"Data", ini_));
+  EXPECT_EQ(Bytes(), "[Data]\r\nK=1\r\n");
+}
+
 TEST(SettingsFilePathTest, NamesTheFileBesideTheExecutableNotTheWorkingFolder) {
   SettingsTestFolder elsewhere;
   const std::filesystem::path workingFolder = std::filesystem::current_path();
