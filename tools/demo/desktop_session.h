@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "automation/browser_binding.h"
+#include "automation/calc/calc_platform.h"
+#include "automation/chromium/chromium_browser.h"
+#include "automation/desktop_run_platform.h"
+#include "automation/workbook_binding.h"
+#include "demo/measured_spreadsheet.h"
+#include "demo/scripted_user.h"
+#include "window/desktop_window_platform.h"
+#include "window/form1.h"
+
+namespace kobalist::demo {
+
+struct DesktopSessionOptions {
+  std::u16string sellerSiteBase;
+  // Holds the session's own browser and office profiles and its settings file.
+  std::filesystem::path workDir;
+  // Browser and office without windows.
+  bool headless = false;
+};
+
+// The program as the seller meets it, Form1 over the real Chromium and Calc adapters, with
+// a scripted user at the prompts and the Open dialog. Browser and office get profiles of
+// their own under workDir and end with the session; nothing of the user's is touched.
+// Needs a QApplication.
+class DesktopSession {
+ public:
+  explicit DesktopSession(const DesktopSessionOptions& options);
+  ~DesktopSession();
+  DesktopSession(const DesktopSession&) = delete;
+  DesktopSession& operator=(const DesktopSession&) = delete;
+
+  Form1& form() { return form_; }
+  ScriptedUser& user() { return user_; }
+  ChromiumBrowser& browser() { return browser_; }
+  CalcPlatform& calc() { return calc_; }
+  const SpreadsheetCallLog& spreadsheetCalls() const { return spreadsheetCalls_; }
+  const std::filesystem::path& SettingsPath() const { return settingsPath_; }
+
+ private:
+  const std::filesystem::path settingsPath_;
+  SpreadsheetCallLog spreadsheetCalls_;
+  ChromiumBrowser browser_;
+  CalcPlatform calc_;
+  MeasuredSpreadsheetPlatform measuredCalc_;
+  ScriptedUser user_;
+  WorkbookBinding workbooks_;
+  BrowserBinding browsers_;
+  DesktopRunPlatform runPlatform_;
+  DesktopWindowPlatform windowPlatform_;
+  Form1 form_;
+};
+
+}  // namespace kobalist::demo

@@ -1,0 +1,30 @@
+#include "demo/scripted_user.h"
+
+#include "run/operation_failure.h"
+
+namespace kobalist::demo {
+
+void ScriptedUser::ShowMessage(const std::u16string& text) { messages_.push_back(text); }
+
+bool ScriptedUser::AskOkCancel(const std::u16string&) {
+  ++loginPrompts_;
+  if (login_ && loginAnswer_) LogIn(*login_);
+  return loginAnswer_;
+}
+
+QString ScriptedUser::ChooseOpenFile(const QStringList&) { return chosenFile_; }
+
+void ScriptedUser::LogIn(const Login& login) {
+  for (std::unique_ptr<BrowserWindow>& window : browsers_.OpenWindows()) {
+    if (window->LocationURL().find(u"/login") == std::u16string::npos) continue;
+    window->SetValueByName(u"login_id", login.id);
+    window->SetValueByName(u"password", login.password);
+    window->SubmitFormByName(u"login_id");
+    window->WaitWhileBusy();
+    window->WaitForReadyStateComplete();
+    return;
+  }
+  throw OperationFailure(u"ログインページを表示しているブラウザーウィンドウがありません");
+}
+
+}  // namespace kobalist::demo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "automation/browser_port.h"
+#include "automation/user_prompt.h"
+#include "window/file_chooser.h"
+
+namespace kobalist::demo {
+
+// Stands in for the person at the screen: picks the workbook in the Open dialog, logs in
+// on the marketplace's login page when the login prompt asks, and reads every message.
+class ScriptedUser : public UserPrompt, public FileChooser {
+ public:
+  struct Login {
+    std::u16string id;
+    std::u16string password;
+  };
+
+  // browsers: where the marketplace window is found at the login prompt; borrowed.
+  explicit ScriptedUser(BrowserApplication& browsers) : browsers_(browsers) {}
+
+  void ChooseFile(QString path) { chosenFile_ = std::move(path); }
+  // Without a login, the prompt is answered without touching the browser.
+  void LogInAs(std::optional<Login> login) { login_ = std::move(login); }
+  // The answer to the login prompt: true for OK.
+  void AnswerLoginWith(bool ok) { loginAnswer_ = ok; }
+
+  // Every message shown, in order; the login prompt not included.
+  const std::vector<std::u16string>& Messages() const { return messages_; }
+  int LoginPromptsSeen() const { return loginPrompts_; }
+
+  void ShowMessage(const std::u16string& text) override;
+  bool AskOkCancel(const std::u16string& text) override;
+  QString ChooseOpenFile(const QStringList& filters) override;
+
+ private:
+  // Fills and sends the login form of the window that shows the login page, as a seller
+  // would before pressing OK. Throws OperationFailure when no window shows it.
+  void LogIn(const Login& login);
+
+  BrowserApplication& browsers_;
+  QString chosenFile_;
+  std::optional<Login> login_;
+  bool loginAnswer_ = true;
+  std::vector<std::u16string> messages_;
+  int loginPrompts_ = 0;
+};
+
+}  // namespace kobalist::demo
