@@ -1,0 +1,87 @@
+#include "automation/chromium/chromium_browser.h"
+
+#include <unistd.h>
+
+#include "automation/chromium/chromium_failure.h"
+#include "automation/chromium/chromium_instance.h"
+#include "automation/chromium/chromium_process.h"
+#include "automation/chromium/chromium_window.h"
+#include "automation/chromium/profile_folder.h"
+#include "run/text_encoding.h"
+
+namespace kobalist {
+
+ChromiumBrowser::ChromiumBrowser(Options options) : options_(std::move(options)) {}
+
+ChromiumBrowser::~ChromiumBrowser() {
+  if (instance_) instance_->Shutdown();
+}
+
+std::vector<std::unique_ptr<BrowserWindow>> ChromiumBrowser::OpenWindows() {
+  std::vector<std::unique_ptr<BrowserWindow>> windows;
+  for (auto& targetId : Running().PageTargets()) {
+    windows.push_back(std::make_unique<ChromiumWindow>(instance_, std::move(targetId)));
+  }
+  return windows;
+}
+
+std::unique_ptr<BrowserWindow> ChromiumBrowser::NewWindow() {
+  std::string targetId = Running().CreateWindow();
+  return std::make_unique<ChromiumWindow>(instance_, std::move(targetId));
+}
+
+pid_t ChromiumBrowser::ProcessIdForTesting() const {
+  return instance_ && instance_->IsRunning() ? instance_->Pid() : 0;
+}
+
+void ChromiumBrowser::CloseWindowsForTesting(const std::string& addressPart) {
+  for (const auto& window : OpenWindows()) {
+    if (ToUtf8(window->LocationURL()).find(addressPart) == std::string::npos) continue;
+    instance_->connection().Call("Target.closeTarget",
+                                 {{"targetId", static_cast<ChromiumWindow&>(*window).targetId()}});
+  }
+}
+
+ChromiumInstance& ChromiumBrowser::Running() {
+  if (instance_ && instance_->IsRunning()) return *instance_;
+  if (instance_) instance_->Shutdown();
+  instance_.reset();
+
+  std::string executable = options_.executable.empty()
+                               ? FindExecutable({"chromium", "chromium-browser", "google-chrome"})
+                               : FindExecutable({options_.executable});
+  if (executable.empty()) {
+    throw ChromiumFailure(options_.executable.empty()
+                              ? "ブラウザが見つかりません（chromium、chromium-browser、"
+                                "google-chrome のどれも PATH にありません）。"
+                              : "ブラウザ " + options_.executable + " が見つかりません。");
+  }
+  std::string profileDir =
+      options_.profileDir.empty() ? DefaultProfileFolder() : options_.profileDir;
+  PrepareProfileFolder(profileDir);
+  instance_ = std::make_shared<ChromiumInstance>(executable, Arguments(profileDir), profileDir);
+  return *instance_;
+}
+
+std::vector<std::string> ChromiumBrowser::Arguments(const std::string& profileDir) const {
+  std::vector<std::string> arguments = {
+      "--remote-debugging-pipe",
+      "--user-data-dir=" + profileDir,
+      "--no-first-run",
+      "--no-default-browser-check",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      // The first window is the one the binding opens, not a new-tab page beside it.
+      "--no-startup-window",
+  };
+  if (options_.headless) arguments.push_back("--headless");
+  // The sandbox refuses to run as root.
+  if (geteuid() == 0) {
+    arguments.push_back("--no-sandbox");
+    arguments.push_back("--test-type");
+  }
+  return arguments;
+}
+
+}  // namespace kobalist

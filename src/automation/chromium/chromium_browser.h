@@ -1,0 +1,55 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automation/browser_port.h"
+
+namespace kobalist {
+
+class ChromiumInstance;
+
+struct ChromiumBrowserOptions {
+  // Without a window on screen; for tests.
+  bool headless = false;
+  // Empty: $XDG_DATA_HOME/kobalist/browser (default ~/.local/share/kobalist/browser).
+  // Created with mode 0700; the seller's login lives there between program runs.
+  std::string profileDir;
+  // Empty: the first of chromium, chromium-browser, google-chrome on PATH.
+  std::string executable;
+};
+
+// Chromium driven over the DevTools protocol on --remote-debugging-pipe: no debugging
+// port is opened, so no other process can drive the seller's logged-in browser. The
+// browser starts at first use, is started anew when it has ended (its windows of before
+// are then gone), and is closed when this object is destroyed. Every call blocks the
+// calling thread until the browser has answered.
+class ChromiumBrowser : public BrowserApplication {
+ public:
+  using Options = ChromiumBrowserOptions;
+
+  explicit ChromiumBrowser(Options options = {});
+  ~ChromiumBrowser() override;
+  ChromiumBrowser(const ChromiumBrowser&) = delete;
+  ChromiumBrowser& operator=(const ChromiumBrowser&) = delete;
+
+  std::vector<std::unique_ptr<BrowserWindow>> OpenWindows() override;
+  std::unique_ptr<BrowserWindow> NewWindow() override;
+
+  // The running browser's process id; 0 when none runs.
+  pid_t ProcessIdForTesting() const;
+  // Closes the windows whose address contains addressPart, as the user closing them does.
+  void CloseWindowsForTesting(const std::string& addressPart);
+
+ private:
+  ChromiumInstance& Running();
+  std::vector<std::string> Arguments(const std::string& profileDir) const;
+
+  Options options_;
+  std::shared_ptr<ChromiumInstance> instance_;
+};
+
+}  // namespace kobalist

@@ -1,0 +1,152 @@
+#include "automation/chromium/chromium_instance.h"
+
+#include <algorithm>
+
+#include "automation/chromium/chromium_failure.h"
+#include "run/operation_failure.h"
+
+namespace kobalist {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr char kWindowClosed[] = "ブラウザのウィンドウが閉じられたため、操作できません";
+constexpr char kPageCrashed[] = "ブラウザのページが異常終了したため、操作できません";
+
+}  // namespace
+
+ChromiumInstance::ChromiumInstance(const std::string& executable,
+                                   const std::vector<std::string>& arguments,
+                                   const std::string& profileDir)
+    : process_(std::make_unique<ChromiumProcess>(executable, arguments)),
+      connection_(process_->Socket(), [this](const json& event) { OnEvent(event); }) {
+  try {
+    connection_.Call("Target.setDiscoverTargets", {{"discover", true}});
+  } catch (const OperationFailure&) {
+    Shutdown();
+    throw ChromiumFailure("ブラウザ " + executable +
+                          " が起動直後に終了しました。プロファイルのフォルダー " + profileDir +
+                          " を別のブラウザが使用中の可能性があります。");
+  }
+}
+
+ChromiumInstance::~ChromiumInstance() { Shutdown(); }
+
+void ChromiumInstance::Shutdown() {
+  if (!process_) return;
+  if (connection_.IsOpen()) {
+    try {
+      connection_.Post("Browser.close", json::object());
+    } catch (const OperationFailure&) {
+      // Already gone: the process is reaped below all the same.
+    }
+  }
+  connection_.Close();
+  process_.reset();
+}
+
+std::vector<std::string> ChromiumInstance::PageTargets() {
+  json targets = connection_.Call("Target.getTargets");
+  std::set<std::string> open;
+  for (const auto& info : targets.value("targetInfos", json::array())) {
+    if (info.value("type", std::string()) == "page") open.insert(info.value("targetId", ""));
+  }
+  std::vector<std::string> ordered;
+  for (const auto& id : pageOrder_) {
+    if (open.erase(id)) ordered.push_back(id);
+  }
+  ordered.insert(ordered.end(), open.begin(), open.end());
+  return ordered;
+}
+
+std::string ChromiumInstance::CreateWindow() {
+  json created = connection_.Call(
+      "Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}, {"background", true}});
+  std::string targetId = created.value("targetId", std::string());
+  if (std::find(pageOrder_.begin(), pageOrder_.end(), targetId) == pageOrder_.end()) {
+    pageOrder_.push_back(targetId);
+  }
+  return targetId;
+}
+
+void ChromiumInstance::CheckTargetOpen(const std::string& targetId) {
+  connection_.CheckOpen("ウィンドウの操作");
+  auto closed = closedTargets_.find(targetId);
+  if (closed != closedTargets_.end()) throw ChromiumFailure(closed->second + "。");
+}
+
+PageSession& ChromiumInstance::Session(const std::string& targetId) {
+  CheckTargetOpen(targetId);
+  auto found = sessionsByTarget_.find(targetId);
+  if (found != sessionsByTarget_.end()) return *found->second;
+
+  json attached =
+      connection_.Call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}});
+  std::string sessionId = attached.value("sessionId", std::string());
+  auto session = std::make_unique<PageSession>(targetId, sessionId);
+  PageSession& page = *session;
+  sessionsById_[sessionId] = session.get();
+  sessionsByTarget_[targetId] = std::move(session);
+
+  connection_.Call("Page.enable", json::object(), sessionId);
+  connection_.Call("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId);
+  json tree = connection_.Call("Page.getFrameTree", json::object(), sessionId);
+  const json& frame = tree.at("frameTree").at("frame");
+  page.SetMainFrame(frame.value("id", std::string()), frame.value("loaderId", std::string()));
+  return page;
+}
+
+void ChromiumInstance::OnEvent(const json& event) {
+  const std::string method = event.value("method", std::string());
+  const json params = event.value("params", json::object());
+  if (event.contains("sessionId")) {
+    auto session = sessionsById_.find(event["sessionId"].get<std::string>());
+    if (session != sessionsById_.end()) OnSessionEvent(*session->second, method, params);
+    return;
+  }
+  if (method == "Target.targetCreated") {
+    const json& info = params.at("targetInfo");
+    std::string targetId = info.value("targetId", std::string());
+    if (info.value("type", std::string()) == "page" &&
+        std::find(pageOrder_.begin(), pageOrder_.end(), targetId) == pageOrder_.end()) {
+      pageOrder_.push_back(targetId);
+    }
+  } else if (method == "Target.targetDestroyed") {
+    CloseTarget(params.value("targetId", std::string()), kWindowClosed);
+  } else if (method == "Target.targetCrashed") {
+    CloseTarget(params.value("targetId", std::string()), kPageCrashed);
+  } else if (method == "Target.detachedFromTarget") {
+    auto session = sessionsById_.find(params.value("sessionId", std::string()));
+    if (session != sessionsById_.end()) CloseTarget(session->second->targetId(), kWindowClosed);
+  }
+}
+
+void ChromiumInstance::OnSessionEvent(PageSession& session, const std::string& method,
+                                      const json& params) {
+  if (method == "Page.javascriptDialogOpening") {
+    std::string type = params.value("type", std::string());
+    bool alert = type == "alert";
+    connection_.Post("Page.handleJavaScriptDialog", {{"accept", alert}}, session.sessionId());
+    if (!alert) {
+      session.SetPendingFailure("ページ " + params.value("url", std::string()) + " がダイアログ（" +
+                                type + "）「" + params.value("message", std::string()) +
+                                "」を表示したため、処理を中止しました。");
+    }
+  } else if (method == "Inspector.targetCrashed") {
+    CloseTarget(session.targetId(), kPageCrashed);
+  } else if (method.starts_with("Page.")) {
+    session.OnPageEvent(method, params);
+  }
+}
+
+void ChromiumInstance::CloseTarget(const std::string& targetId, const std::string& reason) {
+  closedTargets_.emplace(targetId, reason);
+  pageOrder_.erase(std::remove(pageOrder_.begin(), pageOrder_.end(), targetId), pageOrder_.end());
+  auto session = sessionsByTarget_.find(targetId);
+  if (session != sessionsByTarget_.end()) {
+    connection_.CloseSession(session->second->sessionId(), reason);
+  }
+}
+
+}  // namespace kobalist

@@ -1,0 +1,108 @@
+#include "automation/chromium/chromium_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "automation/chromium/chromium_failure.h"
+
+extern char** environ;
+
+namespace kobalist {
+namespace {
+
+constexpr int kExitGraceMilliseconds = 5000;
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Waits up to the limit for the child to end without polling in a loop.
+void WaitForExit(pid_t pid, int milliseconds) {
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return;
+  pollfd exited{pidfd, POLLIN, 0};
+  while (poll(&exited, 1, milliseconds) < 0 && errno == EINTR) {
+  }
+  close(pidfd);
+}
+
+}  // namespace
+
+std::string FindExecutable(const std::vector<std::string>& names) {
+  const char* path = std::getenv("PATH");
+  for (const auto& name : names) {
+    if (name.find('/') != std::string::npos) {
+      if (access(name.c_str(), X_OK) == 0) return name;
+      continue;
+    }
+    std::istringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+      std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+  }
+  return {};
+}
+
+ChromiumProcess::ChromiumProcess(const std::string& executable,
+                                 const std::vector<std::string>& arguments) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    throw ChromiumFailure("ブラウザとの接続を用意できませんでした: " + ErrnoText(errno));
+  }
+  // Above 4, so that the dup2 onto 3 and 4 always clears close-on-exec.
+  int childEnd = fcntl(ends[1], F_DUPFD_CLOEXEC, 5);
+  int dupError = errno;
+  close(ends[1]);
+  if (childEnd < 0) {
+    close(ends[0]);
+    throw ChromiumFailure("ブラウザとの接続を用意できませんでした: " + ErrnoText(dupError));
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, childEnd, 3);
+  posix_spawn_file_actions_adddup2(&actions, childEnd, 4);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(executable.c_str()));
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  int spawnError = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(childEnd);
+  if (spawnError != 0) {
+    close(ends[0]);
+    throw ChromiumFailure("ブラウザ " + executable +
+                          " を起動できませんでした: " + ErrnoText(spawnError));
+  }
+  socket_ = ends[0];
+}
+
+ChromiumProcess::~ChromiumProcess() {
+  // Closing the pipe tells the browser to quit.
+  shutdown(socket_, SHUT_RDWR);
+  close(socket_);
+  WaitForExit(pid_, kExitGraceMilliseconds);
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+  }
+}
+
+}  // namespace kobalist

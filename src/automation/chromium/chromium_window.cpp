@@ -1,0 +1,201 @@
+#include "automation/chromium/chromium_window.h"
+
+#include "automation/chromium/chromium_failure.h"
+#include "automation/chromium/page_scripts.h"
+#include "run/text_encoding.h"
+
+namespace kobalist {
+
+using nlohmann::json;
+
+namespace {
+
+// Errors of a call that met a document being replaced: the call is made again on the
+// new document.
+bool DocumentWasReplaced(const std::string& error) {
+  for (const char* text : {"Execution context was destroyed", "Cannot find context",
+                           "Could not find object", "Inspected target navigated or closed"}) {
+    if (error.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string ExceptionText(const json& details) {
+  if (details.contains("exception")) {
+    const json& exception = details["exception"];
+    if (exception.contains("description")) return exception["description"].get<std::string>();
+    if (exception.contains("value")) return exception["value"].dump();
+  }
+  return details.value("text", std::string("不明なエラー"));
+}
+
+}  // namespace
+
+ChromiumWindow::ChromiumWindow(std::shared_ptr<ChromiumInstance> browser, std::string targetId)
+    : browser_(std::move(browser)), targetId_(std::move(targetId)) {}
+
+std::u16string ChromiumWindow::LocationURL() {
+  browser_->CheckTargetOpen(targetId_);
+  json info = browser_->connection().Call("Target.getTargetInfo", {{"targetId", targetId_}});
+  return FromUtf8(info.at("targetInfo").value("url", std::string()));
+}
+
+void ChromiumWindow::Navigate(const std::u16string& url) {
+  PageSession& session = Session();
+  std::string address = ToUtf8(url);
+  int armed = session.ArmBusy();
+  browser_->connection().Post("Page.navigate", {{"url", address}}, session.sessionId(),
+                              [&session, address, armed](const json& reply) {
+                                session.OnNavigateReply(reply, address, armed);
+                              });
+}
+
+json ChromiumWindow::WindowBounds() {
+  browser_->CheckTargetOpen(targetId_);
+  return browser_->connection().Call("Browser.getWindowForTarget", {{"targetId", targetId_}});
+}
+
+void ChromiumWindow::SetWindowBounds(const json& bounds) {
+  json window = WindowBounds();
+  if (bounds.contains("width") && window.at("bounds").value("windowState", "") != "normal") {
+    browser_->connection().Call(
+        "Browser.setWindowBounds",
+        {{"windowId", window.at("windowId")}, {"bounds", {{"windowState", "normal"}}}});
+  }
+  browser_->connection().Call("Browser.setWindowBounds",
+                              {{"windowId", window.at("windowId")}, {"bounds", bounds}});
+}
+
+void ChromiumWindow::SetVisible(bool visible) {
+  if (!visible) {
+    SetWindowBounds({{"windowState", "minimized"}});
+    return;
+  }
+  if (WindowBounds().at("bounds").value("windowState", "") == "minimized") {
+    SetWindowBounds({{"windowState", "normal"}});
+  }
+  browser_->connection().Call("Target.activateTarget", {{"targetId", targetId_}});
+}
+
+void ChromiumWindow::SetSize(int width, int height) {
+  SetWindowBounds({{"width", width}, {"height", height}});
+}
+
+void ChromiumWindow::WaitWhileBusy() {
+  PageSession& session = Session();
+  DevToolsConnection& connection = browser_->connection();
+  connection.WaitUntil([&] {
+    return !session.Busy() || session.HasPendingFailure() ||
+           connection.SessionClosedReason(session.sessionId()).has_value();
+  });
+  Session();
+}
+
+void ChromiumWindow::WaitForReadyStateComplete() {
+  PageSession& session = Session();
+  for (;;) {
+    auto reply = CallOnDocument(session, page_scripts::kReadyStateComplete, json::array(), true);
+    ReportPendingFailure(session);
+    if (!reply.error) return;
+    if (!DocumentWasReplaced(*reply.error)) {
+      throw ChromiumFailure("ページ " + AddressForFailure() +
+                            " の読み込み完了を待てませんでした: " + *reply.error);
+    }
+  }
+}
+
+std::u16string ChromiumWindow::RootInnerHTML() { return RootMarkup(false); }
+
+std::u16string ChromiumWindow::RootOuterHTML() { return RootMarkup(true); }
+
+std::u16string ChromiumWindow::RootMarkup(bool outer) {
+  json answer = RunOnDocument(page_scripts::kRootMarkup, json::array({outer}),
+                              outer ? "文書全体のHTMLの読み取り" : "文書のHTMLの読み取り");
+  return FromUtf8(answer.value("html", std::string()));
+}
+
+void ChromiumWindow::SetValueByName(const std::u16string& name, const std::u16string& value) {
+  std::string element = ToUtf8(name);
+  RunOnDocument(page_scripts::kSetValueByName, json::array({element, ToUtf8(value)}),
+                "要素「" + element + "」への値の設定", element);
+}
+
+void ChromiumWindow::SubmitFormByName(const std::u16string& name) {
+  PageSession& session = Session();
+  std::string element = ToUtf8(name);
+  session.ArmBusy();
+  try {
+    RunOnDocument(page_scripts::kSubmitFormByName, json::array({element}),
+                  "要素「" + element + "」のフォームの送信", element);
+  } catch (...) {
+    session.DisarmBusy();
+    throw;
+  }
+}
+
+PageSession& ChromiumWindow::Session() {
+  PageSession& session = browser_->Session(targetId_);
+  ReportPendingFailure(session);
+  return session;
+}
+
+void ChromiumWindow::ReportPendingFailure(PageSession& session) {
+  if (auto failure = session.TakePendingFailure()) throw ChromiumFailure(*failure);
+}
+
+DevToolsConnection::Reply ChromiumWindow::CallOnDocument(PageSession& session, const char* function,
+                                                         json arguments, bool awaitPromise) {
+  DevToolsConnection& connection = browser_->connection();
+  auto document =
+      connection.TryCall("Runtime.evaluate", {{"expression", "document"}}, session.sessionId());
+  if (document.error) return document;
+  json callArguments = json::array();
+  for (auto& argument : arguments) callArguments.push_back({{"value", std::move(argument)}});
+  auto reply = connection.TryCall(
+      "Runtime.callFunctionOn",
+      {{"functionDeclaration", function},
+       {"objectId", document.result.at("result").value("objectId", std::string())},
+       {"arguments", std::move(callArguments)},
+       {"returnByValue", true},
+       {"awaitPromise", awaitPromise}},
+      session.sessionId());
+  if (!reply.error && reply.result.contains("exceptionDetails")) {
+    return {json(), "スクリプトのエラー: " + ExceptionText(reply.result["exceptionDetails"])};
+  }
+  return reply;
+}
+
+json ChromiumWindow::RunOnDocument(const char* function, json arguments, const std::string& doing,
+                                   const std::string& elementName) {
+  PageSession& session = Session();
+  auto reply = CallOnDocument(session, function, std::move(arguments), false);
+  ReportPendingFailure(session);
+  if (reply.error) {
+    throw ChromiumFailure("ページ " + AddressForFailure() + " で" + doing +
+                          "ができませんでした: " + *reply.error);
+  }
+  json answer = reply.result.at("result").value("value", json::object());
+  std::string status = answer.value("status", std::string());
+  std::string url = answer.value("url", std::string());
+  if (status == "no-element") {
+    throw ChromiumFailure("ページ " + url + " に name が「" + elementName +
+                          "」の要素がありません（" + doing + "）。");
+  }
+  if (status == "no-form") {
+    throw ChromiumFailure("ページ " + url + " の要素「" + elementName +
+                          "」はフォームに属していません（" + doing + "）。");
+  }
+  if (status != "ok") {
+    throw ChromiumFailure("ページ " + url + " に文書のルート要素がないため、" + doing +
+                          "ができませんでした。");
+  }
+  return answer;
+}
+
+std::string ChromiumWindow::AddressForFailure() {
+  auto info = browser_->connection().TryCall("Target.getTargetInfo", {{"targetId", targetId_}});
+  if (info.error) return "（アドレス不明）";
+  return info.result.at("targetInfo").value("url", std::string());
+}
+
+}  // namespace kobalist

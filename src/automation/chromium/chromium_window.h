@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "automation/browser_port.h"
+#include "automation/chromium/chromium_instance.h"
+
+namespace kobalist {
+
+// One tab of a running Chromium. Failures name the page's address; a closed tab or an
+// ended browser fails every operation at once.
+class ChromiumWindow : public BrowserWindow {
+ public:
+  ChromiumWindow(std::shared_ptr<ChromiumInstance> browser, std::string targetId);
+
+  const std::string& targetId() const { return targetId_; }
+
+  std::u16string LocationURL() override;
+  void Navigate(const std::u16string& url) override;
+  void SetVisible(bool visible) override;
+  void SetSize(int width, int height) override;
+  void WaitWhileBusy() override;
+  void WaitForReadyStateComplete() override;
+  std::u16string RootInnerHTML() override;
+  std::u16string RootOuterHTML() override;
+  void SetValueByName(const std::u16string& name, const std::u16string& value) override;
+  void SubmitFormByName(const std::u16string& name) override;
+
+ private:
+  // The tab's session, after reporting a failure left from an earlier operation.
+  PageSession& Session();
+  void ReportPendingFailure(PageSession& session);
+  // Runs a page function on the current document; the reply's error when it failed.
+  DevToolsConnection::Reply CallOnDocument(PageSession& session, const char* function,
+                                           nlohmann::json arguments, bool awaitPromise);
+  // The function's answer; throws OperationFailure, naming what was being done, for a
+  // protocol error, a script exception or a status other than "ok".
+  nlohmann::json RunOnDocument(const char* function, nlohmann::json arguments,
+                               const std::string& doing, const std::string& elementName = {});
+  std::u16string RootMarkup(bool outer);
+  nlohmann::json WindowBounds();
+  void SetWindowBounds(const nlohmann::json& bounds);
+  std::string AddressForFailure();
+
+  std::shared_ptr<ChromiumInstance> browser_;
+  std::string targetId_;
+};
+
+}  // namespace kobalist

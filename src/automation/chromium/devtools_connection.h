@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace kobalist {
+
+// The DevTools protocol over a browser's pipe: NUL-separated JSON messages on one socket.
+// Everything blocks on the socket; nothing polls or sleeps. Once the browser has closed
+// the pipe every call fails at once.
+class DevToolsConnection {
+ public:
+  using EventHandler = std::function<void(const nlohmann::json& event)>;
+  using ReplyHandler = std::function<void(const nlohmann::json& reply)>;
+
+  // The outcome of a command: its result, or the browser's error message.
+  struct Reply {
+    nlohmann::json result;
+    std::optional<std::string> error;
+  };
+
+  // onEvent sees every event, in the order the browser sent them. It may Post, never Call.
+  DevToolsConnection(int socket, EventHandler onEvent);
+
+  // Sends the command and blocks until its reply. Throws OperationFailure when the browser
+  // is gone, or the session was closed before the reply came.
+  Reply TryCall(const std::string& method, const nlohmann::json& params = nlohmann::json::object(),
+                const std::string& sessionId = {});
+  // As TryCall, and an error reply also throws OperationFailure.
+  nlohmann::json Call(const std::string& method,
+                      const nlohmann::json& params = nlohmann::json::object(),
+                      const std::string& sessionId = {});
+  // Sends the command without waiting; onReply, when given, runs as its reply arrives
+  // during a later wait.
+  void Post(const std::string& method, const nlohmann::json& params,
+            const std::string& sessionId = {}, ReplyHandler onReply = {});
+  // Reads and dispatches messages until done() holds. Throws OperationFailure when the
+  // browser goes away first.
+  void WaitUntil(const std::function<bool()>& done);
+
+  // Commands of a closed session fail at once; a pending TryCall on it is abandoned.
+  void CloseSession(const std::string& sessionId, const std::string& reason);
+  std::optional<std::string> SessionClosedReason(const std::string& sessionId) const;
+  bool IsOpen() const { return open_; }
+  // Throws OperationFailure, naming what was being done, when the browser is gone.
+  void CheckOpen(const std::string& doing) const;
+  // From now on every call fails as if the browser had gone.
+  void Close() { open_ = false; }
+
+ private:
+  int Send(const std::string& method, const nlohmann::json& params, const std::string& sessionId);
+  void ReadAndDispatch();
+  void Dispatch(const std::string& text);
+  [[noreturn]] void ThrowGone(const std::string& doing) const;
+
+  int socket_;
+  EventHandler onEvent_;
+  bool open_ = true;
+  int nextId_ = 1;
+  std::string received_;
+  std::map<int, ReplyHandler> replyHandlers_;
+  std::map<int, nlohmann::json> awaitedReplies_;
+  std::set<int> awaited_;
+  std::map<std::string, std::string> closedSessions_;
+};
+
+}  // namespace kobalist

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace kobalist {
+
+// What the adapter knows of one attached tab: its protocol session and whether its main
+// frame is busy. Busy is armed just before a navigation or form submission is sent, and
+// ends when a new document of the main frame has fired its load event, when a load that
+// started after arming stops without one (an aborted or download answer), or when the
+// navigation command reports that no new document comes.
+class PageSession {
+ public:
+  PageSession(std::string targetId, std::string sessionId);
+
+  // The main frame and its current document, as the browser reports them on attaching.
+  void SetMainFrame(std::string frameId, std::string loaderId);
+
+  const std::string& targetId() const { return targetId_; }
+  const std::string& sessionId() const { return sessionId_; }
+
+  // Returns the arming's number, which the navigation reply hands back.
+  int ArmBusy();
+  void DisarmBusy() { busy_ = false; }
+  bool Busy() const { return busy_; }
+  // Page-domain events of this session.
+  void OnPageEvent(const std::string& method, const nlohmann::json& params);
+  // The reply to the Page.navigate sent under arming number armed; a reply that comes
+  // after a later arming is stale and changes nothing.
+  void OnNavigateReply(const nlohmann::json& reply, const std::string& url, int armed);
+
+  // A failure met between operations (a dialog other than an alert, a navigation the
+  // browser refused); the next wait or page operation reports it.
+  void SetPendingFailure(std::string description);
+  std::optional<std::string> TakePendingFailure();
+  bool HasPendingFailure() const { return pendingFailure_.has_value(); }
+
+ private:
+  bool IsMainFrame(const nlohmann::json& params) const;
+
+  std::string targetId_;
+  std::string sessionId_;
+  std::string mainFrameId_;
+  std::string committedLoader_;
+  std::string armedLoader_;
+  bool busy_ = false;
+  int armings_ = 0;
+  bool startedSinceArmed_ = false;
+  std::optional<std::string> pendingFailure_;
+};
+
+}  // namespace kobalist

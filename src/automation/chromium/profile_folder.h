@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace kobalist {
+
+// $XDG_DATA_HOME/kobalist/browser, or ~/.local/share/kobalist/browser without it.
+std::string DefaultProfileFolder();
+// Creates the folder and its parents when missing and makes it private to the user
+// (mode 0700). Throws OperationFailure when it cannot.
+void PrepareProfileFolder(const std::string& path);
+
+}  // namespace kobalist

@@ -1,0 +1,217 @@
+// PageDriver carried out on a real headless Chromium, against pages of a small local server.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "automation/browser_binding.h"
+#include "automation/browser_port.h"
+#include "headless_chromium.h"
+#include "run/operation_failure.h"
+#include "run/text_encoding.h"
+#include "test_page_server.h"
+
+namespace kobalist {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::HeadlessChromium;
+using ::testing::Not;
+using testing::SharedHeadlessChromium;
+using ::testing::StartsWith;
+using testing::TestPageServer;
+
+// Any script of ours that ran a value as code would flag the page.
+constexpr char kAlarm[] =
+    "<script>window.alert = () => document.documentElement.setAttribute('data-ran', 'yes');"
+    "</script>";
+
+std::string Page(const std::string& head, const std::string& body) {
+  return "<!DOCTYPE html><html><head><title>t</title>" + head + "</head><body>" + body +
+         "</body></html>";
+}
+
+std::string FailureText(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const OperationFailure& failure) {
+    return failure.what();
+  }
+  return "(no failure)";
+}
+
+class ChromiumPageDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.SetPage("/start", Page("", "<p>start</p>"));
+    page_ = &binding_.AcquireMarketplaceWindow(FromUtf8(server_.BaseUrl() + "/start"), status_);
+  }
+
+  void Open(const std::string& path) {
+    page_->Navigate(FromUtf8(server_.BaseUrl() + path));
+    page_->WaitForReady();
+  }
+  std::string Outer() { return ToUtf8(page_->ReadOuterHTML()); }
+
+  TestPageServer server_;
+  testing::IgnoredStatus status_;
+  testing::OkPrompt prompt_;
+  BrowserBinding binding_{SharedHeadlessChromium(), prompt_};
+  PageDriver* page_ = nullptr;
+};
+
+TEST_F(ChromiumPageDriverTest, ReadsRootMarkupInnerAndOuter) {
+  server_.SetPage("/notice",
+                  Page("<meta charset='utf-8'>", "<p>閲覧可能な情報はありませんでした</p>"));
+  Open("/notice");
+  std::string inner = ToUtf8(page_->ReadInnerHTML());
+  EXPECT_THAT(inner, StartsWith("<head>"));
+  EXPECT_THAT(inner, HasSubstr("<p>閲覧可能な情報はありませんでした</p>"));
+  EXPECT_THAT(Outer(), StartsWith("<html><head>"));
+  EXPECT_THAT(Outer(), HasSubstr("閲覧可能な情報はありませんでした</p></body></html>"));
+}
+
+TEST_F(ChromiumPageDriverTest, SetsValuesAndSubmitsTheOwningFormVerbatim) {
+  server_.SetPage("/form", Page(kAlarm,
+                                "<form method='post' action='/sent'>"
+                                "<input name='sku'><textarea name='note'></textarea>"
+                                "<input name='submit' value='shadow'></form>"));
+  server_.SetPage("/sent", Page("", "<p>sent page</p>"));
+  const std::vector<std::string> values = {"\"];alert(1);//", "</script><script>alert(2)</script>",
+                                           "'\"`${alert(3)}`", "日本語の商品　ＳＫＵ", "a\r\nb"};
+  for (const auto& value : values) {
+    Open("/form");
+    // Single-line inputs drop line breaks by the HTML rules; a textarea keeps them.
+    page_->SetValueByName(u"note", FromUtf8(value));
+    page_->SetValueByName(u"sku", FromUtf8(value));
+    page_->SubmitFormByName(u"sku");
+    page_->WaitForReady();
+    EXPECT_THAT(Outer(), HasSubstr("sent page")) << value;
+    EXPECT_THAT(Outer(), Not(HasSubstr("data-ran"))) << value;
+  }
+  auto posts = server_.Posts();
+  ASSERT_EQ(posts.size(), values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(posts[i].path, "/sent");
+    EXPECT_EQ(posts[i].fields.find("note")->second, values[i]);
+    std::string singleLine = values[i] == "a\r\nb" ? "ab" : values[i];
+    EXPECT_EQ(posts[i].fields.find("sku")->second, singleLine);
+    // A script submission carries no submitter; the field named "submit" is plain data.
+    EXPECT_EQ(posts[i].fields.find("submit")->second, "shadow");
+  }
+}
+
+TEST_F(ChromiumPageDriverTest, SubmitsImageInputFormWithoutCoordinates) {
+  server_.SetPage("/cancel", Page("",
+                                  "<form method='post' action='/done'>"
+                                  "<input type='image' name='imageField' src='/none.png'>"
+                                  "</form>"));
+  server_.SetPage("/done", Page("", "<p>cancelled</p>"));
+  Open("/cancel");
+  page_->SubmitFormByName(u"imageField");
+  page_->WaitForReady();
+  EXPECT_THAT(Outer(), HasSubstr("cancelled"));
+  ASSERT_EQ(server_.Posts().size(), 1u);
+  EXPECT_TRUE(server_.Posts()[0].fields.empty());
+}
+
+TEST_F(ChromiumPageDriverTest, MissingElementFormOrFailingScriptNamesElementAndPage) {
+  server_.SetPage("/lacking", Page("", "<input name='loose'><input type='file' name='upload'>"));
+  Open("/lacking");
+  const std::string address = server_.BaseUrl() + "/lacking";
+  struct Case {
+    std::function<void()> operation;
+    std::string element;
+  };
+  const std::vector<Case> cases = {
+      {[&] { page_->SetValueByName(u"price", u"1"); }, "price"},
+      {[&] { page_->SubmitFormByName(u"stock"); }, "stock"},
+      {[&] { page_->SubmitFormByName(u"loose"); }, "loose"},
+      {[&] { page_->SetValueByName(u"upload", u"/etc/passwd"); }, "upload"},
+  };
+  for (const auto& c : cases) {
+    std::string text = FailureText(c.operation);
+    EXPECT_THAT(text, HasSubstr("「" + c.element + "」")) << text;
+    EXPECT_THAT(text, HasSubstr(address)) << text;
+  }
+  // A failed submission requested nothing, so the window is not left busy.
+  page_->WaitForReady();
+}
+
+TEST_F(ChromiumPageDriverTest, AlertIsAcceptedOtherDialogsFailQuotingTheirText) {
+  server_.SetPage("/alert", Page("", "<script>alert('お知らせ')</script><p>after alert</p>"));
+  Open("/alert");
+  EXPECT_THAT(Outer(), HasSubstr("after alert"));
+
+  server_.SetPage("/confirm", Page("", "<script>confirm('本当に取り消しますか')</script>"));
+  page_->Navigate(FromUtf8(server_.BaseUrl() + "/confirm"));
+  EXPECT_THAT(FailureText([&] { page_->WaitForReady(); }), HasSubstr("本当に取り消しますか"));
+  Open("/start");
+}
+
+TEST_F(ChromiumPageDriverTest, WaitIsOverOnlyWhenTheNewDocumentHasLoaded) {
+  for (int i = 0; i < 20; ++i) {
+    std::string marker = "slow page " + std::to_string(i);
+    server_.SetPage("/slow" + std::to_string(i), Page("", "<p>" + marker + "</p>"), i * 5);
+    server_.SetPage("/form" + std::to_string(i),
+                    Page("", "<form method='post' action='/slow" + std::to_string(i) +
+                                 "'><input name='k'></form>"));
+    Open("/form" + std::to_string(i));
+    page_->SubmitFormByName(u"k");
+    page_->WaitForReady();
+    EXPECT_THAT(Outer(), HasSubstr(marker));
+  }
+}
+
+TEST(ChromiumWindowTest, WindowClosedByTheUserFailsAtOnce) {
+  TestPageServer server;
+  server.SetPage("/closing", Page("", "<p>to be closed</p>"));
+  server.SetPage("/never", Page("", "<p>never</p>"), 60000);
+  testing::IgnoredStatus status;
+  testing::OkPrompt prompt;
+  BrowserBinding binding(SharedHeadlessChromium(), prompt);
+  PageDriver& page =
+      binding.AcquireMarketplaceWindow(FromUtf8(server.BaseUrl() + "/closing"), status);
+  page.Navigate(FromUtf8(server.BaseUrl() + "/never"));
+  SharedHeadlessChromium().CloseWindowsForTesting(server.BaseUrl());
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_THAT(FailureText([&] { page.WaitForReady(); }), HasSubstr("ウィンドウが閉じられた"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_THAT(FailureText([&] { page.ReadOuterHTML(); }), HasSubstr("ウィンドウが閉じられた"));
+}
+
+TEST(ChromiumBrowserTest, BrowserKilledMidOperationFailsClearlyAndStartsAnewLater) {
+  HeadlessChromium chromium;
+  TestPageServer server;
+  server.SetPage("/start", Page("", "<p>start</p>"));
+  server.SetPage("/hanging", Page("", "<p>late</p>"), 60000);
+  testing::IgnoredStatus status;
+  testing::OkPrompt prompt;
+  BrowserBinding binding(chromium.browser(), prompt);
+  PageDriver& page =
+      binding.AcquireMarketplaceWindow(FromUtf8(server.BaseUrl() + "/start"), status);
+  pid_t pid = chromium.browser().ProcessIdForTesting();
+  ASSERT_GT(pid, 0);
+
+  page.Navigate(FromUtf8(server.BaseUrl() + "/hanging"));
+  std::thread killer([pid] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGKILL);
+  });
+  auto started = std::chrono::steady_clock::now();
+  std::string text = FailureText([&] { page.WaitForReady(); });
+  killer.join();
+  EXPECT_THAT(text, HasSubstr("ブラウザ（Chromium）が終了した"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_THAT(FailureText([&] { page.ReadInnerHTML(); }), HasSubstr("終了した"));
+
+  PageDriver& again =
+      binding.AcquireMarketplaceWindow(FromUtf8(server.BaseUrl() + "/start"), status);
+  EXPECT_NE(chromium.browser().ProcessIdForTesting(), pid);
+  EXPECT_THAT(ToUtf8(again.ReadOuterHTML()), HasSubstr("start"));
+}
+
+}  // namespace
+}  // namespace kobalist

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "automation/chromium/chromium_browser.h"
+#include "automation/user_prompt.h"
+#include "run/run_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace kobalist::testing {
+
+// A headless Chromium with a throw-away profile.
+class HeadlessChromium {
+ public:
+  HeadlessChromium() : browser_(Options(profile_)) {}
+
+  ChromiumBrowser& browser() { return browser_; }
+
+ private:
+  static ChromiumBrowser::Options Options(const TempDir& profile) {
+    ChromiumBrowser::Options options;
+    options.headless = true;
+    options.profileDir = profile.Path();
+    return options;
+  }
+
+  TempDir profile_;
+  ChromiumBrowser browser_;
+};
+
+// The browser that the tests of one test program share; closed when the program ends.
+inline ChromiumBrowser& SharedHeadlessChromium() {
+  static HeadlessChromium shared;
+  return shared.browser();
+}
+
+class IgnoredStatus : public StatusDisplay {
+ public:
+  void ShowStatus(const std::u16string&) override {}
+};
+
+// Answers OK to the login prompt; the tests log in on their own.
+class OkPrompt : public UserPrompt {
+ public:
+  void ShowMessage(const std::u16string&) override {}
+  bool AskOkCancel(const std::u16string&) override { return true; }
+};
+
+}  // namespace kobalist::testing
