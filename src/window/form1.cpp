@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QWindow>
 #include <exception>
 #include <stdexcept>
 
@@ -253,47 +252,19 @@ float Form1::Top() const { return PixelsToTwips(frameGeometry().y()); }
 float Form1::Width() const { return PixelsToTwips(frameGeometry().width()); }
 float Form1::Height() const { return PixelsToTwips(frameGeometry().height()); }
 
-void Form1::SetLeft(float twips) { move(TwipsToPixels(twips), frameGeometry().y()); }
-void Form1::SetTop(float twips) { move(frameGeometry().x(), TwipsToPixels(twips)); }
+void Form1::SetLeft(float twips) { restoredFrame_.SetLeft(TwipsToPixels(twips)); }
+void Form1::SetTop(float twips) { restoredFrame_.SetTop(TwipsToPixels(twips)); }
 
 void Form1::SetWidth(float twips) {
   const int pixels = TwipsToPixels(twips);
   if (pixels < 0) throw std::out_of_range("negative window width");
-  restoredOuterWidth_ = pixels;
-  ApplyRestoredSize();
+  restoredFrame_.SetWidth(pixels);
 }
 
 void Form1::SetHeight(float twips) {
   const int pixels = TwipsToPixels(twips);
   if (pixels < 0) throw std::out_of_range("negative window height");
-  restoredOuterHeight_ = pixels;
-  ApplyRestoredSize();
-}
-
-QMargins Form1::FrameMargins() const {
-  return windowHandle() ? windowHandle()->frameMargins() : QMargins();
-}
-
-void Form1::ApplyRestoredSize() {
-  const QMargins frame = FrameMargins();
-  const int clientWidth =
-      restoredOuterWidth_ ? *restoredOuterWidth_ - frame.left() - frame.right() : width();
-  const int clientHeight =
-      restoredOuterHeight_ ? *restoredOuterHeight_ - frame.top() - frame.bottom() : height();
-  restoredWithFrame_ = frame;
-  restoredSizePending_ = frame.isNull();
-  resize(clientWidth, clientHeight);
-}
-
-bool Form1::event(QEvent* event) {
-  const bool handled = QWidget::event(event);
-  const QEvent::Type type = event->type();
-  if (restoredSizePending_ &&
-      (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
-      FrameMargins() != restoredWithFrame_) {
-    ApplyRestoredSize();
-  }
-  return handled;
+  restoredFrame_.SetHeight(pixels);
 }
 
 std::u16string Form1::GetText(Text which) const {

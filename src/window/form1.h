@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QMargins>
 #include <QWidget>
-#include <optional>
 #include <string>
 
 #include "automation/user_prompt.h"
@@ -10,6 +8,7 @@
 #include "run/run_host.h"
 #include "run/run_platform.h"
 #include "window/file_chooser.h"
+#include "window/restored_frame.h"
 #include "window/settings_target.h"
 #include "window/window_platform.h"
 #include "window/workbook_selection.h"
@@ -64,7 +63,6 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
   void SetCheck1(int16_t state) override;
 
  protected:
-  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -74,9 +72,6 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
   void StartRun();
   void StopRun();
   void OpenMakerLink();
-
-  QMargins FrameMargins() const;
-  void ApplyRestoredSize();
 
   RunPlatform& runPlatform_;
   WindowPlatform& windowPlatform_;
@@ -88,12 +83,7 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
   bool running_ = false;
   bool closedDuringRun_ = false;
 
-  // The outer size the settings asked for, kept until the frame is known: before the
-  // window manager has framed the window its margins read as zero.
-  std::optional<int> restoredOuterWidth_;
-  std::optional<int> restoredOuterHeight_;
-  QMargins restoredWithFrame_;
-  bool restoredSizePending_ = false;
+  RestoredFrame restoredFrame_{*this};
 
   // The controls under their design names, children of the window.
   struct Controls {

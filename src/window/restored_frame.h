@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+#include <optional>
+
+class QWidget;
+
+namespace kobalist {
+
+// Places a top-level window by its outer frame, in pixels, as the settings keep it. The
+// frame's margins are known only once the window system has framed the window; under an
+// X11 window manager that is after the window is shown. Until then the values are applied
+// as if there were no frame, and applied again when the margins turn up, so a restored
+// window neither grows nor creeps by its frame from one start to the next.
+class RestoredFrame : public QObject {
+ public:
+  explicit RestoredFrame(QWidget& window) : window_(window) {}
+
+  void SetLeft(int pixels);
+  void SetTop(int pixels);
+  void SetWidth(int pixels);
+  void SetHeight(int pixels);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QMargins Margins() const;
+  void Apply();
+
+  QWidget& window_;
+  std::optional<int> left_, top_, width_, height_;
+  QMargins appliedWith_;
+  bool awaitingFrame_ = false;
+};
+
+}  // namespace kobalist
