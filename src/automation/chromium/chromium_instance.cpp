@@ -61,8 +61,8 @@ std::vector<std::string> ChromiumInstance::PageTargets() {
 }
 
 std::string ChromiumInstance::CreateWindow() {
-  json created = connection_.Call(
-      "Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}, {"background", true}});
+  json created =
+      connection_.Call("Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}});
   std::string targetId = created.value("targetId", std::string());
   if (std::find(pageOrder_.begin(), pageOrder_.end(), targetId) == pageOrder_.end()) {
     pageOrder_.push_back(targetId);
