@@ -2,10 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QTest>
 #include <stdexcept>
 
@@ -57,15 +55,9 @@ void ClickControl(Form1& form, const char* objectName) {
 }
 
 void PostClick(Form1& form, const char* objectName) {
-  auto& control = Find<QWidget>(form, objectName);
-  const QPointF local = control.rect().center();
-  const QPointF global = control.mapToGlobal(local);
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
-    QCoreApplication::postEvent(
-        &control, new QMouseEvent(type, local, global, Qt::LeftButton, held, Qt::NoModifier));
-  }
+  QWidget* control = &Find<QWidget>(form, objectName);
+  QMetaObject::invokeMethod(
+      control, [control] { QTest::mouseClick(control, Qt::LeftButton); }, Qt::QueuedConnection);
 }
 
 QString Label1Text(Form1& form) { return Find<QLabel>(form, "Label1").text(); }

@@ -1,7 +1,5 @@
 #include "demo/scripted_user.h"
 
-#include "run/operation_failure.h"
-
 namespace kobalist::demo {
 
 void ScriptedUser::ShowMessage(const std::u16string& text) { messages_.push_back(text); }
@@ -24,7 +22,6 @@ void ScriptedUser::LogIn(const Login& login) {
     window->WaitForReadyStateComplete();
     return;
   }
-  throw OperationFailure(u"ログインページを表示しているブラウザーウィンドウがありません");
 }
 
 }  // namespace kobalist::demo

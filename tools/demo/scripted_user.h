@@ -39,7 +39,7 @@ class ScriptedUser : public UserPrompt, public FileChooser {
 
  private:
   // Fills and sends the login form of the window that shows the login page, as a seller
-  // would before pressing OK. Throws OperationFailure when no window shows it.
+  // would before pressing OK; one already logged in sees no login page and just says OK.
   void LogIn(const Login& login);
 
   BrowserApplication& browsers_;

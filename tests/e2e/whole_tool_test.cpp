@@ -1,0 +1,305 @@
+// The whole tool as a seller uses it: the real window over real Chromium (headless) and real
+// LibreOffice (headless), against the marketplace simulator, with a scripted user at the
+// controls and the prompts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <set>
+
+#include "automation/calc/calc_document_probe.h"
+#include "demo/desktop_session.h"
+#include "demo/form_input.h"
+#include "demo/workbook_file.h"
+#include "run/text_encoding.h"
+#include "tests/support/marketplace_sim_process.h"
+#include "tests/support/temp_dir.h"
+#include "window/settings_file.h"
+
+namespace kobalist::testing {
+namespace {
+
+using demo::RunInputs;
+using nlohmann::json;
+
+json Listing(const std::string& id, const std::string& sku, const std::string& price,
+             const std::string& stock, json lowestPrice, bool discontinued = false,
+             const std::string& omitField = "") {
+  return {{"exhibitId", id},
+          {"sku", sku},
+          {"price", price},
+          {"stock", stock},
+          {"lowestPrice", lowestPrice},
+          {"discontinued", discontinued},
+          {"omitField", omitField}};
+}
+
+// Rows of plain updates: row r holds listing 3000000r with stock r and price 1000 + r.
+json PlainRows(int count) {
+  json rows = json::array({json::array({"出品ID", "SKU", "在庫", "価格"})});
+  for (int i = 1; i <= count; ++i) {
+    rows.push_back({30000000 + i, "P-" + std::to_string(i), i, 1000 + i});
+  }
+  return rows;
+}
+
+json PlainListings(int count) {
+  json listings = json::array();
+  for (int i = 1; i <= count; ++i) {
+    listings.push_back(
+        Listing(std::to_string(30000000 + i), "P-" + std::to_string(i), "500", "1", 400));
+  }
+  return listings;
+}
+
+class WholeToolTest : public ::testing::Test {
+ protected:
+  // Starts the simulator with the listings (login required), the window with its own
+  // browser and office, and writes the workbook rows as an .xls file in that office.
+  void Open(const json& listings, const json& workbookRows) {
+    simulator_ = std::make_unique<MarketplaceSimProcess>(json{{"listings", listings}}.dump());
+    session_ = std::make_unique<demo::DesktopSession>(
+        demo::DesktopSessionOptions{.sellerSiteBase = FromUtf8(simulator_->BaseUrl()),
+                                    .workDir = work_.Path(),
+                                    .headless = true});
+    workbook_ = work_.Path() / "listings.xls";
+    session_->calc().Launch();
+    demo::WriteXlsWorkbook(Office(), workbook_, {{"rows", workbookRows}});
+
+    form().show();
+    QApplication::processEvents();
+    session_->user().LogInAs(demo::ScriptedUser::Login{u"seller", u"secret"});
+    session_->user().ChooseFile(QString::fromStdString(workbook_.string()));
+    demo::ClickControl(form(), "Commandopen");
+  }
+
+  void RunWith(const RunInputs& inputs) {
+    demo::EnterRunInputs(form(), inputs);
+    demo::ClickControl(form(), "Cmd_henshu");
+  }
+
+  Form1& form() { return session_->form(); }
+  std::string Label1() { return demo::Label1Text(form()).toStdString(); }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const std::u16string& message : session_->user().Messages()) {
+      texts.push_back(ToUtf8(message));
+    }
+    return texts;
+  }
+
+  CalcDocumentProbe& Office() {
+    if (!office_) office_ = std::make_unique<CalcDocumentProbe>(session_->calc().options());
+    return *office_;
+  }
+
+  // The rows among first..last whose columns A to E are all filled solid pure red; fails
+  // the test for a row only partly red.
+  std::set<int> RedRows(int first, int last) {
+    std::set<int> red;
+    for (int row = first; row <= last; ++row) {
+      int redCells = 0;
+      for (int column = 1; column <= 5; ++column) {
+        const CalcDocumentProbe::Fill fill = Office().CellFill(workbook_.u16string(), row, column);
+        if (fill == CalcDocumentProbe::Fill{0xFF0000, false}) ++redCells;
+      }
+      EXPECT_TRUE(redCells == 0 || redCells == 5) << "row " << row << " is partly red";
+      if (redCells == 5) red.insert(row);
+    }
+    return red;
+  }
+
+  json ListingState(const std::string& id) {
+    const json state = simulator_->State();
+    for (const json& listing : state.at("listings")) {
+      if (listing.at("exhibitId") == id) return listing;
+    }
+    ADD_FAILURE() << "no listing " << id;
+    return json::object();
+  }
+
+  // price, stock, state, updates, cancels of a listing as one comparable text.
+  std::string Outcome(const std::string& id) {
+    const json listing = ListingState(id);
+    return listing.at("price").get<std::string>() + " " + listing.at("stock").get<std::string>() +
+           " " + listing.at("state").get<std::string>() + " u" +
+           std::to_string(listing.at("updates").get<int>()) + " c" +
+           std::to_string(listing.at("cancels").get<int>());
+  }
+
+  std::u16string Setting(const char16_t* section, const char16_t* key) {
+    return GetINIValue(key, section, session_->SettingsPath().u16string());
+  }
+
+  TempDir work_;
+  std::unique_ptr<MarketplaceSimProcess> simulator_;
+  std::unique_ptr<demo::DesktopSession> session_;
+  std::unique_ptr<CalcDocumentProbe> office_;
+  std::filesystem::path workbook_;
+};
+
+TEST_F(WholeToolTest, TwoRunsCoverEveryBranchAndTheSettingsAreWrittenAtClose) {
+  const json null;
+  const json listings = {
+      Listing("20000001", "S-01", "1000", "1", 980),       // undercut: 1000 - 980 < 50
+      Listing("20000002", "S-02", "3000", "1", 2000),      // too far above: price kept
+      Listing("20000003", "S-03", "500", "4", 480),        // zero stock: cancelled, red
+      Listing("20000004", "S-04", "700", "2", 650, true),  // discontinued, then no information
+      Listing("20000005", "S-05", "900", "3", 850, true),  // discontinued with zero stock
+      Listing("20000006", "S-06", "1230", "1", 1200),      // undercut again; stock 2.5
+      Listing("20000007", "S-07", "1200", "1", 1200),      // price equal to the lowest
+      Listing("20000011", "S-11", "5000", "7", 4000),      // by SKU, stock kept
+      Listing("20000012", "S-12", "600", "5", 550),        // by SKU, zero stock unticked
+      Listing("20000013", "S-13", "800", "2", 700, true),  // by SKU, discontinued
+      Listing("20000014", "S-14", "400", "1", 390),        // by SKU, column A is stale
+      Listing("20000015", "S-15", "100", "1", null),       // never reached
+  };
+  const json rows = {
+      {"出品ID", "SKU", "在庫", "価格", "メモ"},
+      {20000001, "S-01", 5, 1000},
+      {20000002, "S-02", 2, 3000},
+      {20000003, "S-03", 0, 500},
+      {20000004, "S-04", 3, 700},
+      {20000005, "S-05", 0, 900},
+      {20000006, "S-06", 2.5, 1230},
+      {20000007, "S-07", -1, 1200},
+      {20000003, "S-03", 4, 500},  // cancelled in row 4: its update page has no information
+      {nullptr, "S-15", 9, 9},     // the end of the data
+      {20000015, "S-15", 9, 9},
+      {"出品ID", "SKU", "在庫", "価格"},
+      {20000011, "S-11", 3, 4500},
+      {20000012, "S-12", 0, 600},
+      {20000013, "S-13", 6, 800},
+      {29999999, "S-14", 8, 380},
+      {20000015, "S-15", 1, 1},  // after the final row
+  };
+  Open(listings, rows);
+
+  RunWith({.startRow = "2",
+           .finalRow = "30",
+           .searchBy = "出品ID",
+           .undercutThreshold = "50",
+           .undercutAmount = "1",
+           .cancelZeroStock = true,
+           .keepStock = false});
+  EXPECT_EQ(Label1(), "10") << "the run ends at the empty column A of row 10";
+  EXPECT_EQ(session_->user().LoginPromptsSeen(), 1);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+
+  RunWith({.startRow = "13",
+           .finalRow = "16",
+           .searchBy = "SKU",
+           .undercutThreshold = "0",
+           .undercutAmount = "0",
+           .cancelZeroStock = false,
+           .keepStock = true});
+  EXPECT_EQ(Label1(), "16");
+  EXPECT_EQ(session_->user().LoginPromptsSeen(), 2);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+
+  EXPECT_EQ(Outcome("20000001"), "979 5 active u1 c0");
+  EXPECT_EQ(Outcome("20000002"), "3000 2 active u1 c0");
+  EXPECT_EQ(Outcome("20000003"), "500 4 cancelled u0 c1");
+  EXPECT_EQ(Outcome("20000004"), "700 2 cancelled u0 c1");
+  EXPECT_EQ(Outcome("20000005"), "900 3 cancelled u0 c1");
+  EXPECT_EQ(Outcome("20000006"), "1199 2.5 active u1 c0");
+  EXPECT_EQ(Outcome("20000007"), "1200 -1 active u1 c0");
+  EXPECT_EQ(Outcome("20000011"), "4500 7 active u1 c0");
+  EXPECT_EQ(Outcome("20000012"), "600 5 active u0 c0");
+  EXPECT_EQ(Outcome("20000013"), "800 2 cancelled u0 c1");
+  EXPECT_EQ(Outcome("20000014"), "380 1 active u1 c0");
+  EXPECT_EQ(Outcome("20000015"), "100 1 active u0 c0");
+
+  // Zero stock with Check1 unticked opens no page after the search.
+  const json state = simulator_->State();
+  for (const json& request : state.at("requests")) {
+    const std::string path = request.at("path");
+    EXPECT_EQ(path.find("exhibit_id=20000012"), std::string::npos) << path;
+  }
+
+  // Row 6: the discontinued listing's cancel page said there was nothing to cancel, and the
+  // row is painted all the same.
+  EXPECT_EQ(RedRows(1, 20), (std::set<int>{4, 6}));
+  EXPECT_TRUE(Office().IsModified(workbook_.u16string()));
+
+  form().close();
+  EXPECT_EQ(Setting(u"Data", u"exeFILE"), workbook_.u16string());
+  EXPECT_EQ(Setting(u"Data", u"Kaisi"), u"13");
+  EXPECT_EQ(Setting(u"Data", u"Saishu"), u"16");
+  EXPECT_EQ(Setting(u"Data", u"Combo1"), u"SKU");
+  EXPECT_EQ(Setting(u"Data", u"kugurisagaku"), u"0");
+  EXPECT_EQ(Setting(u"Data", u"kugurichi"), u"0");
+  EXPECT_EQ(Setting(u"Data", u"Check1"), u"0");
+  EXPECT_EQ(Setting(u"Data", u"Label1"), u"16");
+  EXPECT_NE(Setting(u"LOCATION", u"LEFT"), u"ERROR");
+}
+
+// Queues a click on the stop command when the status label first shows a text: the click
+// then waits in the event queue, as one made while the row before was being handled.
+class ClickStopAtStatus : public QObject {
+ public:
+  ClickStopAtStatus(Form1& form, QString status) : form_(form), status_(std::move(status)) {
+    form.findChild<QLabel*>("Label1")->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!clicked_ && event->type() == QEvent::Paint &&
+        static_cast<QLabel*>(watched)->text() == status_) {
+      clicked_ = true;
+      demo::PostClick(form_, "CommandStop");
+    }
+    return false;
+  }
+
+ private:
+  Form1& form_;
+  QString status_;
+  bool clicked_ = false;
+};
+
+TEST_F(WholeToolTest, TheStopCommandEndsTheRunBetweenTwoRows) {
+  Open(PlainListings(8), PlainRows(8));
+  ClickStopAtStatus stop(form(), "5");
+
+  RunWith({.startRow = "2",
+           .finalRow = "9",
+           .searchBy = "出品ID",
+           .undercutThreshold = "0",
+           .undercutAmount = "0"});
+
+  EXPECT_EQ(Messages(), std::vector<std::string>{"キャンセルしました"});
+  EXPECT_EQ(Label1(), "5");
+  for (int i = 1; i <= 8; ++i) {
+    const std::string id = std::to_string(30000000 + i);
+    const bool handled = i + 1 < 5;  // listing i is on row i + 1
+    EXPECT_EQ(ListingState(id).at("updates"), handled ? 1 : 0) << id;
+  }
+}
+
+TEST_F(WholeToolTest, APageWithoutAnElementStopsTheRunNamingTheRowAndTheStep) {
+  json listings = PlainListings(4);
+  listings[2]["omitField"] = "price";  // listing 3, on row 4
+  Open(listings, PlainRows(4));
+
+  RunWith({.startRow = "2",
+           .finalRow = "5",
+           .searchBy = "出品ID",
+           .undercutThreshold = "0",
+           .undercutAmount = "0"});
+
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::string message = Messages().front();
+  EXPECT_NE(message.find("4行目"), std::string::npos) << message;
+  EXPECT_NE(message.find("価格・在庫の送信"), std::string::npos) << message;
+  EXPECT_NE(message.find("price"), std::string::npos) << message;
+  EXPECT_EQ(Label1(), "4");
+  EXPECT_EQ(ListingState("30000001").at("stock"), "1");
+  EXPECT_EQ(ListingState("30000001").at("price"), "1001");
+  EXPECT_EQ(ListingState("30000002").at("price"), "1002");
+  EXPECT_EQ(ListingState("30000003").at("updates"), 0);
+  EXPECT_EQ(ListingState("30000004").at("updates"), 0);
+}
+
+}  // namespace
+}  // namespace kobalist::testing
