@@ -1,0 +1,164 @@
+// Two whole bulk edit runs over headless Chromium, the browser binding and the marketplace
+// simulator, with the workbook in memory.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "automation/browser_binding.h"
+#include "automation/browser_port.h"
+#include "headless_chromium.h"
+#include "run/bulk_edit_run.h"
+#include "run/text_encoding.h"
+#include "tests/run/fake_row_source.h"
+#include "tests/run/fake_run_host.h"
+#include "tests/support/marketplace_sim_process.h"
+
+namespace kobalist {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FakeRowSource;
+using testing::FakeRunHost;
+using testing::HeadlessChromium;
+using ::testing::IsEmpty;
+using testing::MarketplaceSimProcess;
+
+constexpr char kListings[] = R"({"listings": [
+  {"exhibitId": "10000001", "sku": "SKU-A", "price": "1500", "stock": "3", "lowestPrice": 1480},
+  {"exhibitId": "10000002", "sku": "SKU-B", "price": "900", "stock": "1", "lowestPrice": 880,
+   "discontinued": true},
+  {"exhibitId": "10000003", "sku": "SKU-C", "price": "700", "stock": "2", "lowestPrice": 650},
+  {"exhibitId": "10000004", "sku": "SKU-D", "price": "2100", "stock": "4", "lowestPrice": null}
+]})";
+
+// The seller logs in by hand in the run's window while the login prompt is open.
+class LoggingInPrompt : public UserPrompt {
+ public:
+  explicit LoggingInPrompt(BrowserApplication& browser) : browser_(browser) {}
+
+  void ShowMessage(const std::u16string&) override {}
+  bool AskOkCancel(const std::u16string&) override {
+    for (const auto& window : browser_.OpenWindows()) {
+      if (window->LocationURL().find(u"/login") == std::u16string::npos) continue;
+      window->SetValueByName(u"login_id", u"seller");
+      window->SetValueByName(u"password", u"secret");
+      window->SubmitFormByName(u"login_id");
+      window->WaitWhileBusy();
+      window->WaitForReadyStateComplete();
+    }
+    return true;
+  }
+
+ private:
+  BrowserApplication& browser_;
+};
+
+// The run's platform: the workbook in memory, the real browser binding.
+class BrowserOnlyPlatform : public RunPlatform {
+ public:
+  BrowserOnlyPlatform(FakeRowSource& rows, BrowserBinding& browser)
+      : rows_(rows), browser_(browser) {}
+
+  std::unique_ptr<RowSource> BindWorkbook(const std::u16string&, StatusDisplay&) override {
+    return std::make_unique<Borrowed>(rows_);
+  }
+  PageDriver& AcquireMarketplaceWindow(const std::u16string& listingPageAddress,
+                                       StatusDisplay& status) override {
+    return browser_.AcquireMarketplaceWindow(listingPageAddress, status);
+  }
+  bool AskForLogin() override { return browser_.AskForLogin(); }
+
+ private:
+  class Borrowed : public RowSource {
+   public:
+    explicit Borrowed(FakeRowSource& rows) : rows_(rows) {}
+    CellValue ReadCell(int32_t row, int column) override { return rows_.ReadCell(row, column); }
+    void MarkRow(int32_t row) override { rows_.MarkRow(row); }
+
+   private:
+    FakeRowSource& rows_;
+  };
+
+  FakeRowSource& rows_;
+  BrowserBinding& browser_;
+};
+
+nlohmann::json Listing(const nlohmann::json& state, const std::string& exhibitId) {
+  for (const auto& listing : state["listings"]) {
+    if (listing["exhibitId"] == exhibitId) return listing;
+  }
+  ADD_FAILURE() << "no listing " << exhibitId;
+  return {};
+}
+
+CellValue Text(const char16_t* text) { return CellValue::Text(text); }
+
+TEST(ChromiumBulkEditRunTest, RunsUpdateCancelAndSkipListingsOnTheSimulator) {
+  HeadlessChromium chromium;
+  MarketplaceSimProcess sim(kListings, {"--delay-ms", "20"});
+  LoggingInPrompt prompt(chromium.browser());
+  BrowserBinding binding(chromium.browser(), prompt);
+  FormState form;
+  FakeRunHost host;
+  host.options.workbookPath = u"/home/seller/listings.ods";
+  host.options.undercutThresholdText = u"50";
+  host.options.undercutAmountText = u"10";
+
+  // By exhibit ID: an undercut update with stock, a discontinued listing, a zero-stock
+  // cancellation, and an ID the marketplace does not know.
+  FakeRowSource byId;
+  byId.SetRow(2,
+              {Text(u"10000001"), Text(u"SKU-A"), CellValue::Number(5), CellValue::Number(1500)});
+  byId.SetRow(3, {Text(u"10000002"), Text(u"SKU-B"), CellValue::Number(1), CellValue::Number(900)});
+  byId.SetRow(4, {Text(u"10000003"), Text(u"SKU-C"), CellValue::Number(0), CellValue::Number(700)});
+  byId.SetRow(5, {Text(u"99999999"), Text(u"SKU-X"), CellValue::Number(1), CellValue::Number(100)});
+  host.options.startRowText = u"2";
+  host.options.finalRowText = u"20";
+  host.options.keyKind = SearchKeyKind::ExhibitId;
+  host.options.cancelZeroStock = true;
+  BrowserOnlyPlatform byIdPlatform(byId, binding);
+  BulkEditRun(host, byIdPlatform, form, FromUtf8(sim.BaseUrl())).Run();
+  EXPECT_THAT(host.messages, IsEmpty());
+  EXPECT_THAT(byId.markedRows, ElementsAre(4));
+
+  // By SKU with the stock kept, in a second run that finds the same window again.
+  FakeRowSource bySku;
+  bySku.SetRow(2, {Text(u"-"), Text(u"SKU-D"), CellValue::Number(9), CellValue::Number(2000)});
+  host.options.keyKind = SearchKeyKind::Sku;
+  host.options.keepStock = true;
+  const size_t windows = chromium.browser().OpenWindows().size();
+  BrowserOnlyPlatform bySkuPlatform(bySku, binding);
+  BulkEditRun(host, bySkuPlatform, form, FromUtf8(sim.BaseUrl())).Run();
+  EXPECT_THAT(host.messages, IsEmpty());
+  EXPECT_EQ(chromium.browser().OpenWindows().size(), windows);
+
+  const nlohmann::json state = sim.State();
+  const nlohmann::json updated = Listing(state, "10000001");
+  EXPECT_EQ(updated["price"], "1470");
+  EXPECT_EQ(updated["stock"], "5");
+  EXPECT_EQ(updated["state"], "active");
+  const nlohmann::json discontinued = Listing(state, "10000002");
+  EXPECT_EQ(discontinued["state"], "cancelled");
+  EXPECT_EQ(discontinued["updates"], 0);
+  EXPECT_EQ(discontinued["price"], "900");
+  const nlohmann::json zeroStock = Listing(state, "10000003");
+  EXPECT_EQ(zeroStock["state"], "cancelled");
+  EXPECT_EQ(zeroStock["updates"], 0);
+  const nlohmann::json keptStock = Listing(state, "10000004");
+  EXPECT_EQ(keptStock["price"], "2000");
+  EXPECT_EQ(keptStock["stock"], "4");
+  EXPECT_EQ(keptStock["updates"], 1);
+
+  std::vector<nlohmann::json> searches;
+  for (const auto& request : state["requests"]) {
+    if (request["method"] == "POST" && request["path"] == "/dmpa/-/exhibit_list/") {
+      searches.push_back(request["form"]);
+    }
+  }
+  ASSERT_EQ(searches.size(), 5u);
+  EXPECT_EQ(searches[0]["exhibit_id"], "10000001");
+  EXPECT_EQ(searches[4]["sku"], "SKU-D");
+  EXPECT_EQ(searches[4]["exhibit_id"], "");
+}
+
+}  // namespace
+}  // namespace kobalist
