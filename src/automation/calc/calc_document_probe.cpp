@@ -20,6 +20,7 @@
 #include "automation/calc/calc_files.h"
 #include "automation/calc/office_connection.h"
 #include "automation/calc/office_failure.h"
+#include "automation/calc/office_pipes.h"
 #include "automation/calc/uno_environment.h"
 #include "run/operation_failure.h"
 #include "run/text_encoding.h"

@@ -6,6 +6,7 @@
 #include <osl/file.hxx>
 
 #include "automation/calc/uno_environment.h"
+#include "run/operation_failure.h"
 #include "run/text_encoding.h"
 
 namespace kobalist::calc {
@@ -14,13 +15,21 @@ using css::uno::Reference;
 using css::uno::UNO_QUERY;
 
 std::filesystem::path FilePath(const std::u16string& path) {
-  return std::filesystem::absolute(std::filesystem::path(ToUtf8(path))).lexically_normal();
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(ToUtf8(path), error);
+  if (error || path.empty()) {
+    throw OperationFailure(u"パス「" + path + u"」をファイルの場所にできません: " +
+                           FromUtf8(error ? error.message() : "空のパスです"));
+  }
+  return absolute.lexically_normal();
 }
 
 rtl::OUString FileUrl(const std::filesystem::path& path) {
   rtl::OUString url;
-  osl::FileBase::getFileURLFromSystemPath(
-      OUStringFromUtf8(std::filesystem::absolute(path).lexically_normal().string()), url);
+  if (osl::FileBase::getFileURLFromSystemPath(OUStringFromUtf8(path.string()), url) !=
+      osl::FileBase::E_None) {
+    throw OperationFailure(u"パス「" + FromUtf8(path.string()) + u"」を URL にできません");
+  }
   return url;
 }
 

@@ -10,9 +10,10 @@
 
 namespace kobalist::calc {
 
-// The path made absolute and normal, as the office names the file it loads.
+// The path made absolute and normal, as the office names the file it loads. Throws
+// OperationFailure for the empty path and paths that cannot be made absolute.
 std::filesystem::path FilePath(const std::u16string& path);
-// The file URL of an absolute path (percent-encoded UTF-8).
+// The file URL of an absolute path (percent-encoded UTF-8). Throws OperationFailure.
 rtl::OUString FileUrl(const std::filesystem::path& path);
 
 bool IsSpreadsheet(const css::uno::Reference<css::uno::XInterface>& component);

@@ -63,7 +63,7 @@ pid_t CalcPlatform::LaunchedOfficePidForTesting() const {
 
 std::string CalcPlatform::ProfileUrl() const {
   if (options_.profileDir.empty()) return ToUtf8(calc::FromOUString(calc::DefaultProfileUrl()));
-  return ToUtf8(calc::FromOUString(calc::FileUrl(options_.profileDir)));
+  return ToUtf8(calc::FromOUString(calc::FileUrl(calc::FilePath(FromUtf8(options_.profileDir)))));
 }
 
 std::unique_ptr<calc::OfficeProcess> CalcPlatform::StartOffice(bool headless) const {

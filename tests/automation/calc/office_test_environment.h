@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <osl/file.hxx>
 #include <string>
 #include <string_view>
 
 #include "automation/calc/calc_platform.h"
+#include "automation/calc/office_pipes.h"
+#include "automation/calc/uno_environment.h"
 #include "run/text_encoding.h"
 
 namespace kobalist::testing {
@@ -23,8 +26,15 @@ class OfficeTestEnvironment {
         (std::filesystem::temp_directory_path() / "kobalist-calc-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
   }
+  // Also removes the sockets that a killed office leaves in /tmp.
   ~OfficeTestEnvironment() {
+    const CalcPlatformOptions options = Options();
     std::error_code ignored;
+    std::filesystem::remove(calc::OfficePipeSocketPath(options.pipeName), ignored);
+    rtl::OUString profileUrl;
+    osl::FileBase::getFileURLFromSystemPath(calc::OUStringFromUtf8(options.profileDir), profileUrl);
+    std::filesystem::remove(calc::OfficePipeSocketPath(calc::SingleInstancePipeName(profileUrl)),
+                            ignored);
     std::filesystem::remove_all(dir_, ignored);
   }
   OfficeTestEnvironment(const OfficeTestEnvironment&) = delete;

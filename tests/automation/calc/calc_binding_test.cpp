@@ -1,0 +1,230 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "automation/calc/calc_document_probe.h"
+#include "automation/calc/calc_platform.h"
+#include "automation/calc/office_process.h"
+#include "automation/workbook_binding.h"
+#include "office_test_environment.h"
+#include "run/operation_failure.h"
+
+namespace kobalist {
+namespace {
+
+using Kind = ProbeCell::Kind;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class RecordingStatus : public StatusDisplay {
+ public:
+  void ShowStatus(const std::u16string& text) override { texts.push_back(text); }
+  std::vector<std::u16string> texts;
+};
+
+const CalcDocumentProbe::Fill kRed{0xFF0000, false};
+
+// Listing rows as the seller keeps them: exhibit ID, SKU, stock, price, a note.
+std::vector<ProbeCell> ListingRows(double firstExhibitId) {
+  std::vector<ProbeCell> cells;
+  for (int32_t row = 1; row <= 8; ++row) {
+    cells.push_back({row, 1, Kind::kNumber, FromUtf8(std::to_string(firstExhibitId + row)), u""});
+    cells.push_back({row, 2, Kind::kText, u"SKU-" + FromUtf8(std::to_string(row)), u""});
+    cells.push_back({row, 3, Kind::kNumber, FromUtf8(std::to_string(row % 3)), u""});
+    cells.push_back({row, 4, Kind::kNumber, u"1980", u"[$¥-411]#,##0"});
+    cells.push_back({row, 5, Kind::kText, u"メモ", u""});
+  }
+  return cells;
+}
+
+std::string FileBytes(const std::u16string& path) {
+  std::ifstream file(ToUtf8(path), std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class CalcBindingTest : public ::testing::Test {
+ protected:
+  // Starts the test's office and builds workbooks with it.
+  CalcDocumentProbe& StartOfficeWithWorkbooks() {
+    EXPECT_NE(platform_.Launch(), nullptr);
+    probe_.emplace(platform_.options());
+    probe_->CreateWorkbook(chosen_, "Calc MS Excel 2007 XML", ListingRows(1000));
+    probe_->CreateWorkbook(other_, "MS Excel 97", ListingRows(2000));
+    return *probe_;
+  }
+
+  testing::OfficeTestEnvironment environment_;
+  CalcPlatform platform_{environment_.Options()};
+  WorkbookBinding binding_{platform_};
+  RecordingStatus status_;
+  std::optional<CalcDocumentProbe> probe_;
+  const std::u16string chosen_ = environment_.Path("出品リスト.xlsx");
+  const std::u16string other_ = environment_.Path("other.xls");
+};
+
+TEST_F(CalcBindingTest, NoneRunningLaunchesTheOfficeAndOpensThePath) {
+  {
+    // Fixtures come from an office of their own, ended before the binding looks.
+    CalcPlatform maker(environment_.Options());
+    ASSERT_NE(maker.Launch(), nullptr);
+    CalcDocumentProbe(maker.options())
+        .CreateWorkbook(chosen_, "Calc MS Excel 2007 XML", ListingRows(1000));
+  }
+  ASSERT_EQ(platform_.Attach(), nullptr);
+
+  auto source = binding_.BindWorkbook(chosen_, status_);
+
+  EXPECT_THAT(status_.texts, ElementsAre(u"Excelファイルを起動中・・・", u""));
+  EXPECT_EQ(source->ReadCell(2, 1), CellValue::Number(1002));
+  EXPECT_EQ(source->ReadCell(2, 2), CellValue::Text(u"SKU-2"));
+  EXPECT_EQ(CalcDocumentProbe(platform_.options()).LoadedCopies(chosen_), 1);
+}
+
+TEST_F(CalcBindingTest, RunningOfficeBindsTheActiveWorkbookOrTheChosenFileWithoutASecondCopy) {
+  CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
+  probe.LoadAndActivate(other_);
+
+  EXPECT_EQ(binding_.BindWorkbook(chosen_, status_)->ReadCell(1, 1), CellValue::Number(2001));
+
+  binding_.BindChosenWorkbook(chosen_, status_);
+  binding_.BindChosenWorkbook(chosen_, status_);
+  EXPECT_EQ(probe.LoadedCopies(chosen_), 1);
+  // The chosen workbook is now the office's current one, so a run reads it.
+  EXPECT_EQ(binding_.BindWorkbook(u"", status_)->ReadCell(1, 1), CellValue::Number(1001));
+  EXPECT_THAT(status_.texts, IsEmpty());
+}
+
+TEST_F(CalcBindingTest, MarkRowPaintsATillEOfThatRowRedAndLeavesTheRestAndTheFile) {
+  CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
+  const std::string onDisk = FileBytes(chosen_);
+  binding_.BindChosenWorkbook(chosen_, status_);
+  auto source = binding_.BindWorkbook(chosen_, status_);
+  ASSERT_FALSE(probe.IsModified(chosen_));
+  const std::u16string priceShown = probe.CellShownText(chosen_, 7, 4);
+  const std::u16string priceFormat = probe.CellFormatCode(chosen_, 7, 4);
+
+  source->MarkRow(7);
+
+  for (int column = 1; column <= 5; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(probe.CellFill(chosen_, 7, column), kRed);
+    EXPECT_TRUE(probe.CellFill(chosen_, 6, column).transparent);
+    EXPECT_TRUE(probe.CellFill(chosen_, 8, column).transparent);
+  }
+  EXPECT_TRUE(probe.CellFill(chosen_, 7, 6).transparent);
+  EXPECT_EQ(source->ReadCell(7, 1), CellValue::Number(1007));
+  EXPECT_EQ(probe.CellShownText(chosen_, 7, 4), priceShown);
+  EXPECT_EQ(probe.CellFormatCode(chosen_, 7, 4), priceFormat);
+  EXPECT_TRUE(probe.IsModified(chosen_));
+  EXPECT_EQ(FileBytes(chosen_), onDisk);
+}
+
+TEST_F(CalcBindingTest, EveryReadAsksTheOfficeAnew) {
+  CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
+  binding_.BindChosenWorkbook(chosen_, status_);
+  auto source = binding_.BindWorkbook(chosen_, status_);
+
+  EXPECT_EQ(source->ReadCell(3, 3), CellValue::Number(0));
+  probe.SetCellNumber(chosen_, 3, 3, 12);
+  EXPECT_EQ(source->ReadCell(3, 3), CellValue::Number(12));
+}
+
+// Calls the office during a run makes for each row: the end test on A, then A, B, D and
+// C, and the mark of a zero-stock row. Prints the median time of each kind of call.
+TEST_F(CalcBindingTest, RowCallsStayQuick) {
+  StartOfficeWithWorkbooks();
+  binding_.BindChosenWorkbook(chosen_, status_);
+  auto source = binding_.BindWorkbook(chosen_, status_);
+  std::vector<double> reads;
+  std::vector<double> marks;
+  const auto timed = [](std::vector<double>& into, auto&& call) {
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    into.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  };
+  for (int pass = 0; pass < 20; ++pass) {
+    for (int32_t row = 1; row <= 8; ++row) {
+      for (int column : {1, 1, 2, 4, 3}) timed(reads, [&] { source->ReadCell(row, column); });
+      timed(marks, [&] { source->MarkRow(row); });
+    }
+  }
+  const auto median = [](std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+  };
+  std::printf("ReadCell median %.3f ms, MarkRow median %.3f ms (%zu and %zu calls)\n",
+              median(reads), median(marks), reads.size(), marks.size());
+  EXPECT_LT(median(reads), 50.0);
+  EXPECT_LT(median(marks), 100.0);
+}
+
+TEST_F(CalcBindingTest, AnOfficeRunningWithoutThePipeIsAskedToListenOnIt) {
+  const CalcPlatformOptions options = platform_.options();
+  std::filesystem::create_directories(options.profileDir);
+  // The user's own office, started without an accept string.
+  const auto office = calc::OfficeProcess::Start(
+      {"/usr/lib/libreoffice/program/soffice", "--headless", "--nologo", "--norestore",
+       "--nodefault", "-env:UserInstallation=file://" + options.profileDir});
+  std::unique_ptr<SpreadsheetApplication> application;
+  for (int attempt = 0; attempt < 100 && !application; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    application = platform_.Attach();
+  }
+  ASSERT_NE(application, nullptr);
+  EXPECT_EQ(platform_.LaunchedOfficePidForTesting(), 0);
+  CalcDocumentProbe(options).CreateWorkbook(chosen_, "calc8", ListingRows(1000));
+  EXPECT_EQ(application->WorkbookByFile(chosen_)->FirstWorksheet()->ReadValue(1, 1),
+            CellValue::Number(1001));
+  office->Terminate();
+}
+
+TEST_F(CalcBindingTest, AKilledOfficeFailsTheNextCallAndItsLocksDoNotBlockTheNextOpen) {
+  StartOfficeWithWorkbooks();
+  auto source = binding_.BindWorkbook(other_, status_);
+  binding_.BindChosenWorkbook(chosen_, status_);
+  source = binding_.BindWorkbook(chosen_, status_);
+  ASSERT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
+  probe_.reset();
+  const pid_t office = platform_.LaunchedOfficePidForTesting();
+  ASSERT_EQ(kill(-office, SIGKILL), 0) << std::strerror(errno);
+
+  // On a thread, so that a hang fails the test instead of blocking it.
+  std::promise<std::string> failure;
+  std::thread([&source, &failure] {
+    try {
+      source->ReadCell(1, 1);
+      failure.set_value("");
+    } catch (const OperationFailure& error) {
+      failure.set_value(error.what());
+    }
+  }).detach();
+  auto result = failure.get_future();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_THAT(result.get(), HasSubstr("LibreOffice との接続が切れています"));
+
+  const std::filesystem::path lock =
+      std::filesystem::path(ToUtf8(chosen_)).parent_path() / ".~lock.出品リスト.xlsx#";
+  ASSERT_TRUE(std::filesystem::exists(lock));
+  status_.texts.clear();
+  source = binding_.BindWorkbook(chosen_, status_);
+  EXPECT_THAT(status_.texts, ElementsAre(u"Excelファイルを起動中・・・", u""));
+  source->MarkRow(2);
+  EXPECT_EQ(CalcDocumentProbe(platform_.options()).CellFill(chosen_, 2, 1), kRed);
+}
+
+}  // namespace
+}  // namespace kobalist
