@@ -17,7 +17,15 @@ DemoArguments ParseDemoArguments(int argc, const char* const* argv) {
       if (i + 1 >= argc) throw std::invalid_argument(std::string(name) + " needs a value");
       return argv[++i];
     };
-    if (name == "--site") {
+    if (name == "--write-workbook") {
+      args.mode = DemoArguments::Mode::kWriteWorkbook;
+      args.workbook = value();
+    } else if (name == "--report") {
+      args.mode = DemoArguments::Mode::kReport;
+      args.stateBefore = value();
+    } else if (name == "--workbook") {
+      args.workbook = value();
+    } else if (name == "--site") {
       args.site = value();
     } else if (name == "--workbook-rows") {
       args.workbookRows = value();

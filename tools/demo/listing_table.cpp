@@ -40,10 +40,13 @@ std::vector<ListingRow> ListingRows(const nlohmann::json& workbookRows, int32_t 
     if (static_cast<size_t>(row) > rows.size() || rows[row - 1].empty()) break;
     const std::string exhibitId = CellText(rows[row - 1][0]);
     if (exhibitId.empty() || exhibitId == "0") break;
-    ListingRow entry{row, exhibitId, ListingById(before, exhibitId), ListingById(after, exhibitId)};
-    entry.paintedRed = true;
-    for (int column = 1; column <= 5 && entry.paintedRed; ++column) {
-      entry.paintedRed = isRed(row, column);
+    ListingRow entry{row, exhibitId, ListingById(before, exhibitId), ListingById(after, exhibitId),
+                     std::nullopt};
+    if (isRed) {
+      entry.paintedRed = true;
+      for (int column = 1; column <= 5 && *entry.paintedRed; ++column) {
+        entry.paintedRed = isRed(row, column);
+      }
     }
     result.push_back(std::move(entry));
   }
@@ -61,7 +64,10 @@ void PrintListingTable(std::ostream& out, const std::vector<ListingRow>& rows) {
   line("row", "exhibit", "SKU", "price", "stock", "state", "painted red");
   for (const ListingRow& row : rows) {
     line(std::to_string(row.row), row.exhibitId, Field(row.before, "sku"), Change(row, "price"),
-         Change(row, "stock"), Change(row, "state"), row.paintedRed ? "yes (A-E)" : "no");
+         Change(row, "stock"), Change(row, "state"),
+         !row.paintedRed   ? "?"
+         : *row.paintedRed ? "yes (A-E)"
+                           : "no");
   }
 }
 

@@ -2,17 +2,21 @@
 // a scripted user at the controls, against the marketplace simulator. Writes the sample
 // workbook, enters the inputs, picks the workbook in the Open dialog, clicks the start
 // command, logs in at the prompt, then prints the listings before and after the run and
-// the rows painted red. For the demo's automatic mode and the benchmarks.
+// the rows painted red. For the demo's automatic mode and the benchmarks; the demo's other
+// mode uses it to write the sample workbook and to print the table after the user's run.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -39,11 +43,23 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
   return nlohmann::json::parse(in);
 }
 
-void SaveScreenshot(Form1& form, const std::filesystem::path& path) {
-  // On a real (or virtual) X display the whole screen shows the browser and the office too.
-  QPixmap picture = QGuiApplication::platformName() == "xcb"
-                        ? QGuiApplication::primaryScreen()->grabWindow(0)
-                        : form.grab();
+// Puts the workbook's office window in front and the tool's window beside it, lets both
+// repaint, then saves the screen (the tool's window alone where there is no real screen).
+void SaveScreenshot(Form1& form, CalcPlatform& office, const std::filesystem::path& workbook,
+                    const std::filesystem::path& path) {
+  QPixmap picture;
+  if (QGuiApplication::platformName() == "xcb") {
+    if (std::unique_ptr<SpreadsheetApplication> running = office.Attach()) {
+      running->WorkbookByFile(workbook.u16string())->FirstWorksheet()->Activate();
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    form.move(screen.right() - form.frameGeometry().width() - 20, screen.top() + 120);
+    form.raise();
+    QTest::qWait(1500);
+    picture = QGuiApplication::primaryScreen()->grabWindow(0);
+  } else {
+    picture = form.grab();
+  }
   if (!picture.save(QString::fromStdString(path.string()))) {
     throw std::runtime_error("cannot write the screenshot " + path.string());
   }
@@ -81,7 +97,16 @@ nlohmann::json RunStatistics(const SpreadsheetCallLog& log, int rowsHandled,
   return stats;
 }
 
-int Main(const DemoArguments& args) {
+// The red test of the table: all of A to E filled solid pure red.
+std::function<bool(int32_t, int)> RedCells(CalcDocumentProbe& office,
+                                           const std::filesystem::path& workbook) {
+  return [&office, path = workbook.u16string()](int32_t row, int column) {
+    const CalcDocumentProbe::Fill fill = office.CellFill(path, row, column);
+    return fill.color == 0xFF0000 && !fill.transparent;
+  };
+}
+
+int RunWindow(const DemoArguments& args) {
   const nlohmann::json workbookRows = ReadJsonFile(args.workbookRows);
   SimulatorClient simulator(args.site);
   const nlohmann::json before = simulator.State();
@@ -108,15 +133,10 @@ int Main(const DemoArguments& args) {
   const auto runEnd = std::chrono::steady_clock::now();
   const double cpuAtEnd = ProcessCpuSeconds();
 
-  const nlohmann::json after = simulator.State();
   CalcDocumentProbe office(session.calc().options());
-  const std::vector<ListingRow> rows = ListingRows(
-      workbookRows, args.inputs.startRow.toInt(), args.inputs.finalRow.toInt(), before, after,
-      [&](int32_t row, int column) {
-        const CalcDocumentProbe::Fill fill = office.CellFill(workbook.u16string(), row, column);
-        return fill.color == 0xFF0000 && !fill.transparent;
-      });
-
+  const std::vector<ListingRow> rows =
+      ListingRows(workbookRows, args.inputs.startRow.toInt(), args.inputs.finalRow.toInt(), before,
+                  simulator.State(), RedCells(office, workbook));
   std::cout << "Workbook: " << workbook.string() << "\n";
   PrintListingTable(std::cout, rows);
   std::cout << "Status label (Label1): " << Label1Text(form).toStdString() << "\n";
@@ -124,16 +144,45 @@ int Main(const DemoArguments& args) {
     std::cout << "Message shown: " << ToUtf8(message) << "\n";
   }
   if (!args.screenshot.empty()) {
-    SaveScreenshot(form, args.screenshot);
+    SaveScreenshot(form, session.calc(), workbook, args.screenshot);
     std::cout << "Screenshot: " << args.screenshot.string() << "\n";
   }
   if (!args.statistics.empty()) {
-    const int handled = static_cast<int>(rows.size());
-    std::ofstream(args.statistics)
-        << RunStatistics(session.spreadsheetCalls(), handled, runEnd, cpuAtEnd).dump(2) << "\n";
+    std::ofstream(args.statistics) << RunStatistics(session.spreadsheetCalls(),
+                                                    static_cast<int>(rows.size()), runEnd, cpuAtEnd)
+                                          .dump(2)
+                                   << "\n";
   }
   form.close();
   return session.user().Messages().empty() ? 0 : 1;
+}
+
+int WriteWorkbook(const DemoArguments& args) {
+  CalcPlatform office({.headless = true,
+                       .profileDir = args.workDir / "office",
+                       .pipeName = "kobalist_demo_writer_" + std::to_string(getpid()),
+                       .endLaunchedOffice = true});
+  office.Launch();
+  CalcDocumentProbe probe(office.options());
+  WriteXlsWorkbook(probe, args.workbook, ReadJsonFile(args.workbookRows));
+  return 0;
+}
+
+int Report(const DemoArguments& args) {
+  const nlohmann::json before = ReadJsonFile(args.stateBefore);
+  const nlohmann::json after = SimulatorClient(args.site).State();
+  // The user's own office, which the program used and left open.
+  std::unique_ptr<CalcDocumentProbe> office;
+  try {
+    office = std::make_unique<CalcDocumentProbe>(CalcPlatformOptions{});
+  } catch (const std::exception&) {
+    std::cout << "(The office has been closed: the painted rows cannot be read.)\n";
+  }
+  PrintListingTable(std::cout,
+                    ListingRows(ReadJsonFile(args.workbookRows), args.inputs.startRow.toInt(),
+                                args.inputs.finalRow.toInt(), before, after,
+                                office ? RedCells(*office, args.workbook) : nullptr));
+  return 0;
 }
 
 }  // namespace
@@ -146,9 +195,17 @@ int main(int argc, char** argv) {
     std::cerr << "kobalist-demo: " << e.what() << "\n" << kDemoUsage << "\n";
     return 2;
   }
-  QApplication app(argc, argv);
   try {
-    return Main(*args);
+    switch (args->mode) {
+      case DemoArguments::Mode::kWriteWorkbook:
+        return WriteWorkbook(*args);
+      case DemoArguments::Mode::kReport:
+        return Report(*args);
+      case DemoArguments::Mode::kRun:
+        break;
+    }
+    QApplication app(argc, argv);
+    return RunWindow(*args);
   } catch (const std::exception& e) {
     std::cerr << "kobalist-demo: " << e.what() << "\n";
     return 1;
