@@ -151,6 +151,13 @@ TEST_F(ChromiumPageDriverTest, AlertIsAcceptedOtherDialogsFailQuotingTheirText) 
   Open("/start");
 }
 
+TEST_F(ChromiumPageDriverTest, AddressTheBrowserRefusesFailsTheWait) {
+  page_->Navigate(u"http://[::1");
+  EXPECT_THAT(FailureText([&] { page_->WaitForReady(); }), HasSubstr("http://[::1"));
+  Open("/start");
+  EXPECT_THAT(Outer(), HasSubstr("start"));
+}
+
 TEST_F(ChromiumPageDriverTest, WaitIsOverOnlyWhenTheNewDocumentHasLoaded) {
   for (int i = 0; i < 20; ++i) {
     std::string marker = "slow page " + std::to_string(i);

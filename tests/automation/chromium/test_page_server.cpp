@@ -8,11 +8,10 @@ namespace kobalist::testing {
 TestPageServer::TestPageServer() {
   server_.Get(".*", [this](const auto& request, auto& response) { Answer(request, response); });
   server_.Post(".*", [this](const auto& request, auto& response) { Answer(request, response); });
-  // One request per connection and a short read timeout, so stopping never waits long for
-  // an idle connection of the browser.
+  // One request per connection, and a connection the browser opened ahead of need is
+  // dropped after a second, so stopping never waits long for one.
   server_.set_keep_alive_max_count(1);
-  server_.set_read_timeout(0, 200000);
-  server_.set_keep_alive_timeout(0);
+  server_.set_keep_alive_timeout(1);
   port_ = server_.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("test page server: cannot bind 127.0.0.1");
   thread_ = std::thread([this] { server_.listen_after_bind(); });
