@@ -8,7 +8,7 @@ KOBALIST_PACKAGES=(
   qt6-base-dev qt6-translations-l10n fonts-noto-cjk
   libreoffice-calc libreoffice-dev
   chromium
-  xvfb xauth
+  xvfb xauth openbox libxcb1-dev
 )
 
 kobalist_missing_packages() {
