@@ -1,14 +1,16 @@
-// Two whole bulk edit runs over headless Chromium, the browser binding and the marketplace
-// simulator, with the workbook in memory.
+// Two whole bulk edit runs over the desktop platform: headless Chromium, the browser
+// binding and the marketplace simulator, with the workbook in a spreadsheet in memory.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "automation/browser_binding.h"
 #include "automation/browser_port.h"
+#include "automation/desktop_run_platform.h"
+#include "automation/workbook_binding.h"
 #include "headless_chromium.h"
 #include "run/bulk_edit_run.h"
 #include "run/text_encoding.h"
-#include "tests/run/fake_row_source.h"
+#include "tests/automation/fake_spreadsheet.h"
 #include "tests/run/fake_run_host.h"
 #include "tests/support/marketplace_sim_process.h"
 
@@ -16,8 +18,8 @@ namespace kobalist {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::FakeRowSource;
 using testing::FakeRunHost;
+using testing::FakeSpreadsheet;
 using testing::HeadlessChromium;
 using ::testing::IsEmpty;
 using testing::MarketplaceSimProcess;
@@ -52,36 +54,6 @@ class LoggingInPrompt : public UserPrompt {
   BrowserApplication& browser_;
 };
 
-// The run's platform: the workbook in memory, the real browser binding.
-class BrowserOnlyPlatform : public RunPlatform {
- public:
-  BrowserOnlyPlatform(FakeRowSource& rows, BrowserBinding& browser)
-      : rows_(rows), browser_(browser) {}
-
-  std::unique_ptr<RowSource> BindWorkbook(const std::u16string&, StatusDisplay&) override {
-    return std::make_unique<Borrowed>(rows_);
-  }
-  PageDriver& AcquireMarketplaceWindow(const std::u16string& listingPageAddress,
-                                       StatusDisplay& status) override {
-    return browser_.AcquireMarketplaceWindow(listingPageAddress, status);
-  }
-  bool AskForLogin() override { return browser_.AskForLogin(); }
-
- private:
-  class Borrowed : public RowSource {
-   public:
-    explicit Borrowed(FakeRowSource& rows) : rows_(rows) {}
-    CellValue ReadCell(int32_t row, int column) override { return rows_.ReadCell(row, column); }
-    void MarkRow(int32_t row) override { rows_.MarkRow(row); }
-
-   private:
-    FakeRowSource& rows_;
-  };
-
-  FakeRowSource& rows_;
-  BrowserBinding& browser_;
-};
-
 nlohmann::json Listing(const nlohmann::json& state, const std::string& exhibitId) {
   for (const auto& listing : state["listings"]) {
     if (listing["exhibitId"] == exhibitId) return listing;
@@ -92,42 +64,57 @@ nlohmann::json Listing(const nlohmann::json& state, const std::string& exhibitId
 
 CellValue Text(const char16_t* text) { return CellValue::Text(text); }
 
+void SetRow(FakeSpreadsheet::Cells& cells, int32_t row, std::vector<CellValue> values) {
+  for (size_t i = 0; i < values.size(); ++i) cells[{row, static_cast<int>(i) + 1}] = values[i];
+}
+
 TEST(ChromiumBulkEditRunTest, RunsUpdateCancelAndSkipListingsOnTheSimulator) {
   HeadlessChromium chromium;
   MarketplaceSimProcess sim(kListings, {"--delay-ms", "20"});
   LoggingInPrompt prompt(chromium.browser());
-  BrowserBinding binding(chromium.browser(), prompt);
+  BrowserBinding browserBinding(chromium.browser(), prompt);
+  FakeSpreadsheet spreadsheet;
+  WorkbookBinding workbookBinding(spreadsheet);
+  DesktopRunPlatform platform(workbookBinding, browserBinding);
   FormState form;
   FakeRunHost host;
-  host.options.workbookPath = u"/home/seller/listings.ods";
   host.options.undercutThresholdText = u"50";
   host.options.undercutAmountText = u"10";
+  const auto run = [&] { BulkEditRun(host, platform, form, FromUtf8(sim.BaseUrl())).Run(); };
 
   // By exhibit ID: an undercut update with stock, a discontinued listing, a zero-stock
   // cancellation, and an ID the marketplace does not know.
-  FakeRowSource byId;
-  byId.SetRow(2,
-              {Text(u"10000001"), Text(u"SKU-A"), CellValue::Number(5), CellValue::Number(1500)});
-  byId.SetRow(3, {Text(u"10000002"), Text(u"SKU-B"), CellValue::Number(1), CellValue::Number(900)});
-  byId.SetRow(4, {Text(u"10000003"), Text(u"SKU-C"), CellValue::Number(0), CellValue::Number(700)});
-  byId.SetRow(5, {Text(u"99999999"), Text(u"SKU-X"), CellValue::Number(1), CellValue::Number(100)});
+  FakeSpreadsheet::Cells& byId = spreadsheet.files[u"/home/seller/by-id.ods"];
+  SetRow(byId, 2,
+         {Text(u"10000001"), Text(u"SKU-A"), CellValue::Number(5), CellValue::Number(1500)});
+  SetRow(byId, 3,
+         {Text(u"10000002"), Text(u"SKU-B"), CellValue::Number(1), CellValue::Number(900)});
+  SetRow(byId, 4,
+         {Text(u"10000003"), Text(u"SKU-C"), CellValue::Number(0), CellValue::Number(700)});
+  SetRow(byId, 5,
+         {Text(u"99999999"), Text(u"SKU-X"), CellValue::Number(1), CellValue::Number(100)});
+  host.options.workbookPath = u"/home/seller/by-id.ods";
   host.options.startRowText = u"2";
   host.options.finalRowText = u"20";
   host.options.keyKind = SearchKeyKind::ExhibitId;
   host.options.cancelZeroStock = true;
-  BrowserOnlyPlatform byIdPlatform(byId, binding);
-  BulkEditRun(host, byIdPlatform, form, FromUtf8(sim.BaseUrl())).Run();
+  run();
   EXPECT_THAT(host.messages, IsEmpty());
-  EXPECT_THAT(byId.markedRows, ElementsAre(4));
+  std::vector<std::string> painted;
+  for (const auto& call : spreadsheet.calls) {
+    if (call.starts_with("paint")) painted.push_back(call);
+  }
+  EXPECT_THAT(painted, ElementsAre("paint A4", "paint B4", "paint C4", "paint D4", "paint E4"));
 
   // By SKU with the stock kept, in a second run that finds the same window again.
-  FakeRowSource bySku;
-  bySku.SetRow(2, {Text(u"-"), Text(u"SKU-D"), CellValue::Number(9), CellValue::Number(2000)});
+  FakeSpreadsheet::Cells& bySku = spreadsheet.files[u"/home/seller/by-sku.ods"];
+  SetRow(bySku, 2, {Text(u"-"), Text(u"SKU-D"), CellValue::Number(9), CellValue::Number(2000)});
+  spreadsheet.activeWorkbook = u"/home/seller/by-sku.ods";
+  host.options.workbookPath = u"/home/seller/by-sku.ods";
   host.options.keyKind = SearchKeyKind::Sku;
   host.options.keepStock = true;
   const size_t windows = chromium.browser().OpenWindows().size();
-  BrowserOnlyPlatform bySkuPlatform(bySku, binding);
-  BulkEditRun(host, bySkuPlatform, form, FromUtf8(sim.BaseUrl())).Run();
+  run();
   EXPECT_THAT(host.messages, IsEmpty());
   EXPECT_EQ(chromium.browser().OpenWindows().size(), windows);
 
