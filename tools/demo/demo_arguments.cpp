@@ -57,11 +57,18 @@ DemoArguments ParseDemoArguments(int argc, const char* const* argv) {
       throw std::invalid_argument("unknown argument " + std::string(name));
     }
   }
-  if (args.site.empty() || args.workbookRows.empty() || args.workDir.empty() ||
-      args.inputs.startRow.isEmpty() || args.inputs.finalRow.isEmpty()) {
-    throw std::invalid_argument(
-        "--site, --workbook-rows, --work-dir, --first and --last are needed");
+  using Mode = DemoArguments::Mode;
+  auto require = [](bool given, const char* what) {
+    if (!given) throw std::invalid_argument(std::string(what) + " is needed");
+  };
+  require(!args.workbookRows.empty(), "--workbook-rows");
+  if (args.mode != Mode::kReport) require(!args.workDir.empty(), "--work-dir");
+  if (args.mode != Mode::kWriteWorkbook) {
+    require(!args.site.empty(), "--site");
+    require(!args.inputs.startRow.isEmpty(), "--first");
+    require(!args.inputs.finalRow.isEmpty(), "--last");
   }
+  if (args.mode == Mode::kReport) require(!args.workbook.empty(), "--workbook");
   return args;
 }
 
