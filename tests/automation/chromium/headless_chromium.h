@@ -13,6 +13,7 @@ class HeadlessChromium {
   HeadlessChromium() : browser_(Options(profile_)) {}
 
   ChromiumBrowser& browser() { return browser_; }
+  std::string ProfileDir() const { return profile_.Path(); }
 
  private:
   static ChromiumBrowser::Options Options(const TempDir& profile) {
