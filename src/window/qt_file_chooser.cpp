@@ -1,13 +1,13 @@
 #include "window/qt_file_chooser.h"
 
-#include <QApplication>
 #include <QFileDialog>
+
+#include "window/qt_dialog_parent.h"
 
 namespace kobalist {
 
 QString QtFileChooser::ChooseOpenFile(const QStringList& filters) {
-  // A fresh dialog per call: no folder or filter is remembered between choices.
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
+  return QFileDialog::getOpenFileName(DialogParent(), QString(), QString(),
                                       filters.join(QStringLiteral(";;")));
 }
 

@@ -4,7 +4,7 @@
 
 namespace kobalist {
 
-// The Open dialog as QFileDialog, over the active window.
+// The Open dialog as QFileDialog, over the tool's window.
 class QtFileChooser : public FileChooser {
  public:
   QString ChooseOpenFile(const QStringList& filters) override;

@@ -1,14 +1,15 @@
 #include "window/qt_user_prompt.h"
 
-#include <QApplication>
 #include <QMessageBox>
+
+#include "window/qt_dialog_parent.h"
 
 namespace kobalist {
 namespace {
 
 QMessageBox::StandardButton Ask(const std::u16string& text, QMessageBox::StandardButtons buttons) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kobalist"), QString::fromStdU16String(text),
-                  buttons, QApplication::activeWindow());
+                  buttons, DialogParent());
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                                                             : QMessageBox::Ok);

@@ -5,7 +5,7 @@
 namespace kobalist {
 
 // The tool's message boxes as QMessageBox: no icon, caption "Kobalist", modal over the
-// active window.
+// tool's window.
 class QtUserPrompt : public UserPrompt {
  public:
   void ShowMessage(const std::u16string& text) override;
