@@ -39,15 +39,17 @@ std::unique_ptr<SpreadsheetApplication> CalcPlatform::Attach() {
   const std::string singleInstance = calc::OfficePipeSocketPath(
       calc::SingleInstancePipeName(calc::OUStringFromUtf8(ProfileUrl())));
   if (!calc::OwnSocketAccepts(singleInstance)) return nullptr;
-  std::unique_ptr<calc::OfficeProcess> handover = StartOffice(false);
-  handover->WaitForEnd(kHandoverTimeout);
-  if (auto application = ConnectWithin(kHandoverTimeout, *handover)) return application;
+  // Kept with the launched ones: should the office end meanwhile, this start becomes the
+  // office itself.
+  launched_.push_back(StartOffice(false));
+  if (auto application = ConnectWithin(kHandoverTimeout, *launched_.back())) return application;
   throw OperationFailure(u"起動中の LibreOffice にパイプ " + FromUtf8(options_.pipeName) +
                          u" での接続の受け付けを頼みましたが、応答がありません");
 }
 
 std::unique_ptr<SpreadsheetApplication> CalcPlatform::Launch() {
   launched_.push_back(StartOffice(options_.headless));
+  launchedPid_ = launched_.back()->Pid();
   if (auto application = ConnectWithin(options_.launchTimeout, *launched_.back())) {
     return application;
   }
@@ -57,9 +59,7 @@ std::unique_ptr<SpreadsheetApplication> CalcPlatform::Launch() {
                          u" ミリ秒待ちました）");
 }
 
-pid_t CalcPlatform::LaunchedOfficePidForTesting() const {
-  return launched_.empty() ? 0 : launched_.back()->Pid();
-}
+pid_t CalcPlatform::LaunchedOfficePidForTesting() const { return launchedPid_; }
 
 std::string CalcPlatform::ProfileUrl() const {
   if (options_.profileDir.empty()) return ToUtf8(calc::FromOUString(calc::DefaultProfileUrl()));

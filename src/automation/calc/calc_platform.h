@@ -49,7 +49,7 @@ class CalcPlatform : public SpreadsheetPlatform {
 
   // The options, with the pipe's default name filled in.
   const Options& options() const { return options_; }
-  // The process id of the office launched last, 0 when none; for tests that end it.
+  // The process id of the office Launch started last, 0 when none; for tests that end it.
   pid_t LaunchedOfficePidForTesting() const;
 
  private:
@@ -59,7 +59,9 @@ class CalcPlatform : public SpreadsheetPlatform {
                                                         const calc::OfficeProcess& starting);
 
   Options options_;
+  // Every soffice this platform started, hand-overs to a running office included.
   std::vector<std::unique_ptr<calc::OfficeProcess>> launched_;
+  pid_t launchedPid_ = 0;
 };
 
 }  // namespace kobalist

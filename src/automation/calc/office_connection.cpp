@@ -2,11 +2,14 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <thread>
 
 #include "automation/calc/office_failure.h"
 #include "automation/calc/office_pipes.h"
@@ -28,27 +31,35 @@ void IgnoreBrokenPipes() {
 }  // namespace
 
 std::shared_ptr<OfficeConnection> OfficeConnection::TryConnect(const std::string& pipeName) {
-  if (!OwnSocketAccepts(OfficePipeSocketPath(pipeName))) return nullptr;
+  const std::u16string doing = u"LibreOffice（パイプ " + FromUtf8(pipeName) + u"）に接続できません";
+  // A busy office now and then drops a connection during its first exchange.
+  constexpr int kAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    if (!OwnSocketAccepts(OfficePipeSocketPath(pipeName))) return nullptr;
+    try {
+      return ConnectOnce(pipeName);
+    } catch (const css::connection::NoConnectException&) {
+      return nullptr;
+    } catch (const css::lang::DisposedException& error) {
+      if (attempt == kAttempts) throw OfficeFailure(doing, error);
+    } catch (const css::uno::Exception& error) {
+      throw OfficeFailure(doing, error);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+std::shared_ptr<OfficeConnection> OfficeConnection::ConnectOnce(const std::string& pipeName) {
   IgnoreBrokenPipes();
   const css::uno::Reference<css::uno::XComponentContext> local = LocalUnoContext();
-  const rtl::OUString description = "pipe,name=" + OUStringFromUtf8(pipeName);
-  const std::u16string doing = u"LibreOffice（パイプ " + FromUtf8(pipeName) + u"）に接続できません";
-  css::uno::Reference<css::connection::XConnection> connection;
-  try {
-    connection = css::connection::Connector::create(local)->connect(description);
-  } catch (const css::connection::NoConnectException&) {
-    return nullptr;
-  } catch (const css::uno::Exception& error) {
-    throw OfficeFailure(doing, error);
-  }
-  return OfficeCall(doing, [&] {
-    css::uno::Reference<css::bridge::XBridge> bridge =
-        css::bridge::BridgeFactory::create(local)->createBridge("", "urp", connection, nullptr);
-    css::uno::Reference<css::uno::XComponentContext> context(
-        bridge->getInstance("StarOffice.ComponentContext"), css::uno::UNO_QUERY_THROW);
-    css::uno::Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(context);
-    return std::make_shared<OfficeConnection>(bridge, context, desktop);
-  });
+  css::uno::Reference<css::connection::XConnection> connection =
+      css::connection::Connector::create(local)->connect("pipe,name=" + OUStringFromUtf8(pipeName));
+  css::uno::Reference<css::bridge::XBridge> bridge =
+      css::bridge::BridgeFactory::create(local)->createBridge("", "urp", connection, nullptr);
+  css::uno::Reference<css::uno::XComponentContext> context(
+      bridge->getInstance("StarOffice.ComponentContext"), css::uno::UNO_QUERY_THROW);
+  css::uno::Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(context);
+  return std::make_shared<OfficeConnection>(bridge, context, desktop);
 }
 
 OfficeConnection::OfficeConnection(css::uno::Reference<css::bridge::XBridge> bridge,

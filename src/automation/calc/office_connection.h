@@ -27,6 +27,9 @@ class OfficeConnection {
   const css::uno::Reference<css::frame::XDesktop2>& Desktop() const { return desktop_; }
 
  private:
+  // Throws css::uno::Exception as the runtime raises it.
+  static std::shared_ptr<OfficeConnection> ConnectOnce(const std::string& pipeName);
+
   css::uno::Reference<css::bridge::XBridge> bridge_;
   css::uno::Reference<css::uno::XComponentContext> context_;
   css::uno::Reference<css::frame::XDesktop2> desktop_;
