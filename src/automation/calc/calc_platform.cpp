@@ -76,7 +76,7 @@ std::unique_ptr<calc::OfficeProcess> CalcPlatform::StartOffice(bool headless) co
     std::filesystem::create_directories(options_.profileDir, ignored);
     argv.push_back("-env:UserInstallation=" + ProfileUrl());
   }
-  return calc::OfficeProcess::Start(argv);
+  return calc::OfficeProcess::Start(argv, options_.endLaunchedOffice);
 }
 
 std::unique_ptr<SpreadsheetApplication> CalcPlatform::ConnectWithin(

@@ -22,8 +22,8 @@ struct CalcPlatformOptions {
   std::string profileDir;
   // The UNO pipe the office listens on; empty: a per-user default name.
   std::string pipeName;
-  // Ends the office this platform launched when the platform goes (tests). In real use
-  // the office belongs to the user and runs on.
+  // Ends the office this platform launched when the platform goes, or when this program
+  // ends without that (tests). In real use the office belongs to the user and runs on.
   bool endLaunchedOffice = false;
   // How long a launched office may take until it answers on the pipe.
   std::chrono::milliseconds launchTimeout = std::chrono::seconds(60);

@@ -26,7 +26,32 @@ struct OfficeProcess::Reaped {
 OfficeProcess::OfficeProcess(pid_t pid, std::shared_ptr<Reaped> reaped)
     : pid_(pid), reaped_(std::move(reaped)) {}
 
-std::unique_ptr<OfficeProcess> OfficeProcess::Start(const std::vector<std::string>& argv) {
+namespace {
+
+// A child that holds the read end of a pipe whose write end only this program has: the
+// read returns when the program has ended, and the child then kills the group.
+void WatchForTheEndOfThisProgram(pid_t group) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return;
+  const pid_t watcher = fork();
+  if (watcher == 0) {
+    close(ends[1]);
+    char byte;
+    while (read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    kill(-group, SIGKILL);
+    _exit(0);
+  }
+  close(ends[0]);
+  // The write end stays open, unused, for the rest of this program's life; the watcher
+  // is reaped by init after that.
+  if (watcher < 0) close(ends[1]);
+}
+
+}  // namespace
+
+std::unique_ptr<OfficeProcess> OfficeProcess::Start(const std::vector<std::string>& argv,
+                                                    bool endWithThisProgram) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -57,6 +82,7 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const std::vector<std::strin
     throw OperationFailure(u"LibreOffice（" + FromUtf8(argv[0]) + u"）を起動できませんでした: " +
                            FromUtf8(std::strerror(forkError)));
   }
+  if (endWithThisProgram) WatchForTheEndOfThisProgram(pid);
   auto reaped = std::make_shared<Reaped>();
   std::thread([pid, reaped] {
     int status = 0;

@@ -14,8 +14,11 @@ namespace kobalist::calc {
 class OfficeProcess {
  public:
   // Starts argv[0] with the given arguments, its standard streams on /dev/null and no
-  // other descriptor of ours inherited. Throws OperationFailure when it cannot start.
-  static std::unique_ptr<OfficeProcess> Start(const std::vector<std::string>& argv);
+  // other descriptor of ours inherited. With endWithThisProgram, a watcher process kills
+  // its group once this program has ended, however it ended (tests). Throws
+  // OperationFailure when it cannot start.
+  static std::unique_ptr<OfficeProcess> Start(const std::vector<std::string>& argv,
+                                              bool endWithThisProgram = false);
 
   pid_t Pid() const { return pid_; }
   bool HasEnded() const;
