@@ -1,6 +1,6 @@
 // Writes the benchmark's data for N rows into a folder: the simulator's listings, the same
-// rows as a workbook (CSV: exhibit ID, SKU, stock, price) for Kobalist, and as JSON for the
-// Playwright peer. Every row is a plain update, so both tools load the same four pages per row.
+// rows as workbook rows for kobalist-demo (workbook.json: exhibit ID, SKU, stock, price from
+// row 1 on), and as JSON for the Playwright peer. Every row is a plain update, so both tools load the same four pages per row.
 //
 // usage: node make_rows.mjs N FOLDER
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -22,5 +22,6 @@ for (let i = 0; i < count; i++) {
 }
 writeFileSync(join(folder, 'listings.json'), JSON.stringify({ listings }));
 writeFileSync(join(folder, 'rows.json'), JSON.stringify(rows));
-writeFileSync(join(folder, 'workbook.csv'),
-  rows.map((r) => `${r.exhibitId},${r.sku},${r.stock},${r.price}`).join('\n') + '\n');
+writeFileSync(join(folder, 'workbook.json'), JSON.stringify({
+  rows: rows.map((r) => [Number(r.exhibitId), r.sku, Number(r.stock), Number(r.price)]),
+}));
