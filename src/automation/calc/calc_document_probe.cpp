@@ -5,11 +5,14 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
@@ -122,6 +125,38 @@ bool CalcDocumentProbe::IsModified(const std::u16string& path) {
     return static_cast<bool>(
         Reference<css::util::XModifiable>(TheLoaded(*connection_, path), UNO_QUERY_THROW)
             ->isModified());
+  });
+}
+
+void CalcDocumentProbe::ShowNewSecondSheet(const std::u16string& path) {
+  calc::OfficeCall(u"検査: シートを足す", [&] {
+    Reference<css::frame::XModel> document = TheLoaded(*connection_, path);
+    Reference<css::sheet::XSpreadsheets> sheets =
+        Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets();
+    sheets->insertNewByName("Second", 1);
+    Reference<css::sheet::XSpreadsheet> second(sheets->getByName("Second"), UNO_QUERY_THROW);
+    Reference<css::sheet::XSpreadsheetView>(document->getCurrentController(), UNO_QUERY_THROW)
+        ->setActiveSheet(second);
+  });
+}
+
+int CalcDocumentProbe::ActiveSheetIndex(const std::u16string& path) {
+  return calc::OfficeCall(u"検査: アクティブなシート", [&] {
+    Reference<css::frame::XModel> document = TheLoaded(*connection_, path);
+    const rtl::OUString active =
+        Reference<css::container::XNamed>(Reference<css::sheet::XSpreadsheetView>(
+                                              document->getCurrentController(), UNO_QUERY_THROW)
+                                              ->getActiveSheet(),
+                                          UNO_QUERY_THROW)
+            ->getName();
+    const css::uno::Sequence<rtl::OUString> names =
+        Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)
+            ->getSheets()
+            ->getElementNames();
+    for (sal_Int32 i = 0; i < names.getLength(); ++i) {
+      if (names[i] == active) return static_cast<int>(i);
+    }
+    return -1;
   });
 }
 

@@ -48,6 +48,10 @@ class CalcDocumentProbe {
   std::u16string CellShownText(const std::u16string& path, int32_t row, int column);
   std::u16string CellFormatCode(const std::u16string& path, int32_t row, int column);
   bool IsModified(const std::u16string& path);
+  // Inserts a sheet after the first one and makes it the active sheet of the view.
+  void ShowNewSecondSheet(const std::u16string& path);
+  // The position of the view's active sheet, 0 for the first.
+  int ActiveSheetIndex(const std::u16string& path);
   void SetCellNumber(const std::u16string& path, int32_t row, int column, double value);
   // Loads the file (a second time when already loaded) and makes it the current document.
   void LoadAndActivate(const std::u16string& path);

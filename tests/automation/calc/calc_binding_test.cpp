@@ -106,6 +106,21 @@ TEST_F(CalcBindingTest, RunningOfficeBindsTheActiveWorkbookOrTheChosenFileWithou
   EXPECT_THAT(status_.texts, IsEmpty());
 }
 
+TEST_F(CalcBindingTest, TheFirstWorksheetIsActivatedAndReadWhateverSheetWasActive) {
+  CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
+  probe.LoadAndActivate(chosen_);
+  probe.ShowNewSecondSheet(chosen_);
+  ASSERT_EQ(probe.ActiveSheetIndex(chosen_), 1);
+
+  auto source = binding_.BindWorkbook(chosen_, status_);
+
+  EXPECT_EQ(probe.ActiveSheetIndex(chosen_), 0);
+  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
+  // A sheet the user activates later changes nothing for the bound source.
+  probe.LoadAndActivate(other_);
+  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
+}
+
 TEST_F(CalcBindingTest, MarkRowPaintsATillEOfThatRowRedAndLeavesTheRestAndTheFile) {
   CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
   const std::string onDisk = FileBytes(chosen_);
