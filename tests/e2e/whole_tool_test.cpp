@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <algorithm>
 #include <set>
 
 #include "automation/calc/calc_document_probe.h"
@@ -211,12 +212,20 @@ TEST_F(WholeToolTest, TwoRunsCoverEveryBranchAndTheSettingsAreWrittenAtClose) {
   EXPECT_EQ(Outcome("20000014"), "380 1 active u1 c0");
   EXPECT_EQ(Outcome("20000015"), "100 1 active u0 c0");
 
-  // Zero stock with Check1 unticked opens no page after the search.
+  // After cancelling a discontinued listing the row goes on to its update page. Zero stock
+  // with Check1 unticked opens no page after the search.
   const json state = simulator_->State();
+  std::vector<std::string> requests;
   for (const json& request : state.at("requests")) {
-    const std::string path = request.at("path");
-    EXPECT_EQ(path.find("exhibit_id=20000012"), std::string::npos) << path;
+    requests.push_back(request.at("method").get<std::string>() + " " +
+                       request.at("path").get<std::string>());
+    EXPECT_EQ(requests.back().find("exhibit_id=20000012"), std::string::npos) << requests.back();
   }
+  const auto cancel = std::find(requests.begin(), requests.end(),
+                                "POST /dmpa/-/cancel_exhibit/=/exhibit_id=20000004");
+  ASSERT_NE(cancel, requests.end());
+  EXPECT_NE(std::find(cancel, requests.end(), "GET /dmpa/-/update_exhibit/=/exhibit_id=20000004"),
+            requests.end());
 
   // Row 6: the discontinued listing's cancel page said there was nothing to cancel, and the
   // row is painted all the same.
