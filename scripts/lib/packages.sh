@@ -9,6 +9,7 @@ KOBALIST_PACKAGES=(
   libreoffice-calc libreoffice-dev
   chromium
   xvfb xauth openbox libxcb1-dev
+  curl
 )
 
 kobalist_missing_packages() {
