@@ -8,6 +8,7 @@
 
 #include "fake_spreadsheet.h"
 #include "run/operation_failure.h"
+#include "tests/run/fake_run_host.h"
 
 namespace kobalist {
 namespace {
@@ -17,12 +18,6 @@ using ::testing::ElementsAreArray;
 using testing::FakeSpreadsheet;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-class RecordingStatus : public StatusDisplay {
- public:
-  void ShowStatus(const std::u16string& text) override { texts.push_back(text); }
-  std::vector<std::u16string> texts;
-};
 
 const std::u16string kLaunching = u"Excelファイルを起動中・・・";
 
@@ -45,7 +40,7 @@ class WorkbookBindingTest : public ::testing::Test {
   }
 
   FakeSpreadsheet fake_;
-  RecordingStatus status_;
+  testing::FakeRunHost status_;
   WorkbookBinding binding_{fake_};
 };
 
@@ -55,7 +50,7 @@ TEST_F(WorkbookBindingTest, NoneRunningLaunchesOpensThePathAndShowsTheLaunchStat
   EXPECT_THAT(fake_.calls,
               ElementsAre("attach", "launch", "open /chosen.xls", "first sheet /chosen.xls",
                           "activate /chosen.xls", "visible"));
-  EXPECT_THAT(status_.texts, ElementsAre(kLaunching, u""));
+  EXPECT_THAT(status_.statuses, ElementsAre(kLaunching, u""));
   EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(101));
 }
 
@@ -67,7 +62,7 @@ TEST_F(WorkbookBindingTest, RunningBindWorkbookTakesTheActiveWorkbookAndIgnoresT
 
   EXPECT_THAT(fake_.calls, ElementsAre("attach", "active", "first sheet /active.xls",
                                        "activate /active.xls", "visible"));
-  EXPECT_THAT(status_.texts, IsEmpty());
+  EXPECT_THAT(status_.statuses, IsEmpty());
   EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(202));
 }
 
@@ -80,7 +75,7 @@ TEST_F(WorkbookBindingTest, RunningBindChosenWorkbookBindsTheFileEvenWithAnother
   EXPECT_THAT(fake_.calls, ElementsAre("attach", "by file /chosen.xls", "first sheet /chosen.xls",
                                        "activate /chosen.xls", "visible"));
   EXPECT_EQ(fake_.activeWorkbook, u"/chosen.xls");
-  EXPECT_THAT(status_.texts, IsEmpty());
+  EXPECT_THAT(status_.statuses, IsEmpty());
 }
 
 TEST_F(WorkbookBindingTest, NoneRunningBindChosenWorkbookTakesTheLaunchBranch) {
@@ -89,7 +84,7 @@ TEST_F(WorkbookBindingTest, NoneRunningBindChosenWorkbookTakesTheLaunchBranch) {
   EXPECT_THAT(fake_.calls,
               ElementsAre("attach", "launch", "open /chosen.xls", "first sheet /chosen.xls",
                           "activate /chosen.xls", "visible"));
-  EXPECT_THAT(status_.texts, ElementsAre(kLaunching, u""));
+  EXPECT_THAT(status_.statuses, ElementsAre(kLaunching, u""));
 }
 
 struct FailingStep {
@@ -118,9 +113,9 @@ TEST_P(WorkbookBindingFailureTest, LeavesItsMemberUnsetAndGoesOn) {
 
   EXPECT_THAT(fake_.calls, ElementsAreArray(step.calls));
   if (step.running) {
-    EXPECT_THAT(status_.texts, IsEmpty());
+    EXPECT_THAT(status_.statuses, IsEmpty());
   } else {
-    EXPECT_THAT(status_.texts, ElementsAre(kLaunching, u""));
+    EXPECT_THAT(status_.statuses, ElementsAre(kLaunching, u""));
   }
   if (step.unboundCause.empty()) {
     EXPECT_NO_THROW(source->ReadCell(1, 1));
@@ -185,7 +180,7 @@ TEST_F(WorkbookBindingTest, ChosenFileThatCannotBeBoundLeavesTheApplicationVisib
   binding_.BindChosenWorkbook(u"/missing.xls", status_);
 
   EXPECT_THAT(fake_.calls, ElementsAre("attach", "by file /missing.xls", "visible"));
-  EXPECT_THAT(status_.texts, IsEmpty());
+  EXPECT_THAT(status_.statuses, IsEmpty());
 }
 
 TEST_F(WorkbookBindingTest, RunningWithoutActiveWorkbookFailsEveryCallSayingWhy) {

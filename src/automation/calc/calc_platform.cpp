@@ -7,6 +7,7 @@
 #include "automation/calc/calc_application.h"
 #include "automation/calc/calc_files.h"
 #include "automation/calc/office_connection.h"
+#include "automation/calc/office_failure.h"
 #include "automation/calc/office_pipes.h"
 #include "automation/calc/office_process.h"
 #include "automation/calc/uno_environment.h"
@@ -33,6 +34,14 @@ CalcPlatform::~CalcPlatform() {
 }
 
 std::unique_ptr<SpreadsheetApplication> CalcPlatform::Attach() {
+  return calc::OfficeCall(u"起動中の LibreOffice に接続できません", [&] { return AttachOffice(); });
+}
+
+std::unique_ptr<SpreadsheetApplication> CalcPlatform::Launch() {
+  return calc::OfficeCall(u"LibreOffice を起動できません", [&] { return LaunchOffice(); });
+}
+
+std::unique_ptr<SpreadsheetApplication> CalcPlatform::AttachOffice() {
   if (auto connection = calc::OfficeConnection::TryConnect(options_.pipeName)) {
     return std::make_unique<calc::CalcApplication>(std::move(connection));
   }
@@ -47,7 +56,7 @@ std::unique_ptr<SpreadsheetApplication> CalcPlatform::Attach() {
                          u" での接続の受け付けを頼みましたが、応答がありません");
 }
 
-std::unique_ptr<SpreadsheetApplication> CalcPlatform::Launch() {
+std::unique_ptr<SpreadsheetApplication> CalcPlatform::LaunchOffice() {
   launched_.push_back(StartOffice(options_.headless));
   launchedPid_ = launched_.back()->Pid();
   if (auto application = ConnectWithin(options_.launchTimeout, *launched_.back())) {

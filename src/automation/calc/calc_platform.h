@@ -53,6 +53,8 @@ class CalcPlatform : public SpreadsheetPlatform {
   pid_t LaunchedOfficePidForTesting() const;
 
  private:
+  std::unique_ptr<SpreadsheetApplication> AttachOffice();
+  std::unique_ptr<SpreadsheetApplication> LaunchOffice();
   std::string ProfileUrl() const;
   std::unique_ptr<calc::OfficeProcess> StartOffice(bool headless) const;
   std::unique_ptr<SpreadsheetApplication> ConnectWithin(std::chrono::milliseconds timeout,

@@ -4,6 +4,7 @@
 #include <cppuhelper/exc_hlp.hxx>
 
 #include "automation/calc/uno_environment.h"
+#include "run/text_encoding.h"
 
 namespace kobalist::calc {
 
@@ -18,6 +19,10 @@ OperationFailure OfficeFailure(std::u16string_view doing, const css::uno::Except
   description += u": " + FromOUString(caught.getValueTypeName());
   if (!error.Message.isEmpty()) description += u": " + FromOUString(error.Message);
   return OperationFailure(std::move(description));
+}
+
+OperationFailure StandardFailure(std::u16string_view doing, const std::exception& error) {
+  return OperationFailure(std::u16string(doing) + u": " + FromUtf8(error.what()));
 }
 
 }  // namespace kobalist::calc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <com/sun/star/uno/Exception.hpp>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,13 +15,21 @@ namespace kobalist::calc {
 // REQUIRES: called inside the handler that caught error.
 OperationFailure OfficeFailure(std::u16string_view doing, const css::uno::Exception& error);
 
-// Runs one exchange with the office, turning its exceptions into OperationFailure.
+// The failure of a standard library error met on the way (std::system_error, ...).
+OperationFailure StandardFailure(std::u16string_view doing, const std::exception& error);
+
+// Runs one exchange with the office, turning its exceptions, and any other error on the
+// way, into OperationFailure.
 template <typename Exchange>
 auto OfficeCall(std::u16string_view doing, Exchange&& exchange) -> decltype(exchange()) {
   try {
     return std::forward<Exchange>(exchange)();
+  } catch (const OperationFailure&) {
+    throw;
   } catch (const css::uno::Exception& error) {
     throw OfficeFailure(doing, error);
+  } catch (const std::exception& error) {
+    throw StandardFailure(doing, error);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <osl/file.hxx>
 #include <rtl/bootstrap.hxx>
 
 #include "automation/calc/uno_environment.h"
@@ -53,9 +54,11 @@ std::string DefaultPipeName() { return "kobalist_uno_" + std::to_string(geteuid(
 
 rtl::OUString DefaultProfileUrl() {
   LocalUnoContext();  // the bootstrap variables that the expansion needs
-  rtl::OUString url =
-      OUStringFromUtf8("${file://" + LibreOfficeProgramDir() + "/bootstraprc:UserInstallation}");
-  rtl::Bootstrap::expandMacros(url);
+  rtl::OUString bootstraprc;
+  osl::FileBase::getFileURLFromSystemPath(
+      OUStringFromUtf8(LibreOfficeProgramDir() + "/bootstraprc"), bootstraprc);
+  rtl::OUString url;
+  rtl::Bootstrap(bootstraprc).getFrom("UserInstallation", url);
   return url;
 }
 

@@ -19,6 +19,7 @@
 #include "automation/workbook_binding.h"
 #include "office_test_environment.h"
 #include "run/operation_failure.h"
+#include "tests/run/fake_run_host.h"
 
 namespace kobalist {
 namespace {
@@ -27,12 +28,6 @@ using Kind = ProbeCell::Kind;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-class RecordingStatus : public StatusDisplay {
- public:
-  void ShowStatus(const std::u16string& text) override { texts.push_back(text); }
-  std::vector<std::u16string> texts;
-};
 
 const CalcDocumentProbe::Fill kRed{0xFF0000, false};
 
@@ -68,7 +63,7 @@ class CalcBindingTest : public ::testing::Test {
   testing::OfficeTestEnvironment environment_;
   CalcPlatform platform_{environment_.Options()};
   WorkbookBinding binding_{platform_};
-  RecordingStatus status_;
+  testing::FakeRunHost status_;
   std::optional<CalcDocumentProbe> probe_;
   const std::u16string chosen_ = environment_.Path("出品リスト.xlsx");
   const std::u16string other_ = environment_.Path("other.xls");
@@ -86,7 +81,7 @@ TEST_F(CalcBindingTest, NoneRunningLaunchesTheOfficeAndOpensThePath) {
 
   auto source = binding_.BindWorkbook(chosen_, status_);
 
-  EXPECT_THAT(status_.texts, ElementsAre(u"Excelファイルを起動中・・・", u""));
+  EXPECT_THAT(status_.statuses, ElementsAre(u"Excelファイルを起動中・・・", u""));
   EXPECT_EQ(source->ReadCell(2, 1), CellValue::Number(1002));
   EXPECT_EQ(source->ReadCell(2, 2), CellValue::Text(u"SKU-2"));
   EXPECT_EQ(CalcDocumentProbe(platform_.options()).LoadedCopies(chosen_), 1);
@@ -103,7 +98,7 @@ TEST_F(CalcBindingTest, RunningOfficeBindsTheActiveWorkbookOrTheChosenFileWithou
   EXPECT_EQ(probe.LoadedCopies(chosen_), 1);
   // The chosen workbook is now the office's current one, so a run reads it.
   EXPECT_EQ(binding_.BindWorkbook(u"", status_)->ReadCell(1, 1), CellValue::Number(1001));
-  EXPECT_THAT(status_.texts, IsEmpty());
+  EXPECT_THAT(status_.statuses, IsEmpty());
 }
 
 TEST_F(CalcBindingTest, TheFirstWorksheetIsActivatedAndReadWhateverSheetWasActive) {
@@ -234,9 +229,9 @@ TEST_F(CalcBindingTest, AKilledOfficeFailsTheNextCallAndItsLocksDoNotBlockTheNex
   const std::filesystem::path lock =
       std::filesystem::path(ToUtf8(chosen_)).parent_path() / ".~lock.出品リスト.xlsx#";
   ASSERT_TRUE(std::filesystem::exists(lock));
-  status_.texts.clear();
+  status_.statuses.clear();
   source = binding_.BindWorkbook(chosen_, status_);
-  EXPECT_THAT(status_.texts, ElementsAre(u"Excelファイルを起動中・・・", u""));
+  EXPECT_THAT(status_.statuses, ElementsAre(u"Excelファイルを起動中・・・", u""));
   source->MarkRow(2);
   EXPECT_EQ(CalcDocumentProbe(platform_.options()).CellFill(chosen_, 2, 1), kRed);
 }
