@@ -4,6 +4,7 @@
 // command, logs in at the prompt, then prints the listings before and after the run and
 // the rows painted red. For the demo's automatic mode and the benchmarks; the demo's other
 // mode uses it to write the sample workbook and to print the table after the user's run.
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -36,6 +38,20 @@ namespace {
 
 using namespace kobalist;
 using namespace kobalist::demo;
+
+// The office this driver launched runs in a session of its own, out of reach of a
+// terminal's Ctrl-C and of the driver's end by a signal: a stop signal ends it first.
+volatile sig_atomic_t launchedOfficeGroup = 0;
+
+void EndOfficeAndStop(int signal) {
+  if (launchedOfficeGroup > 0) kill(-launchedOfficeGroup, SIGTERM);
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void EndOfficeOnStopSignals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, EndOfficeAndStop);
+}
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -119,6 +135,7 @@ int RunWindow(const DemoArguments& args) {
 
   // The seller's office is open before the tool starts; the workbook is written there.
   session.calc().Launch();
+  launchedOfficeGroup = session.calc().LaunchedOfficePidForTesting();
   const std::filesystem::path workbook = args.workDir / "sample-workbook.xls";
   {
     CalcDocumentProbe office(session.calc().options());
@@ -163,6 +180,7 @@ int WriteWorkbook(const DemoArguments& args) {
                        .pipeName = "kobalist_demo_writer_" + std::to_string(getpid()),
                        .endLaunchedOffice = true});
   office.Launch();
+  launchedOfficeGroup = office.LaunchedOfficePidForTesting();
   CalcDocumentProbe probe(office.options());
   WriteXlsWorkbook(probe, args.workbook, ReadJsonFile(args.workbookRows));
   return 0;
@@ -195,6 +213,7 @@ int main(int argc, char** argv) {
     std::cerr << "kobalist-demo: " << e.what() << "\n" << kDemoUsage << "\n";
     return 2;
   }
+  EndOfficeOnStopSignals();
   try {
     switch (args->mode) {
       case DemoArguments::Mode::kWriteWorkbook:
