@@ -94,11 +94,15 @@ nlohmann::json RunStatistics(const SpreadsheetCallLog& log, int rowsHandled,
   nlohmann::json stats = {{"rows", rowsHandled}};
   if (!log.firstCellRead || rowsHandled == 0) return stats;
   std::vector<double> latenciesMs;
-  std::map<std::string, int> callsByOperation;
+  std::map<std::string, std::vector<double>> latenciesByOperation;
   for (const SpreadsheetCallLog::Call& call : log.calls) {
     if (call.start < log.firstCellRead->time) continue;
     latenciesMs.push_back(std::chrono::duration<double, std::milli>(call.latency).count());
-    ++callsByOperation[call.operation];
+    latenciesByOperation[call.operation].push_back(latenciesMs.back());
+  }
+  nlohmann::json byOperation = nlohmann::json::object();
+  for (const auto& [operation, latencies] : latenciesByOperation) {
+    byOperation[operation] = {{"calls", latencies.size()}, {"medianMs", Median(latencies)}};
   }
   const double seconds = std::chrono::duration<double>(runEnd - log.firstCellRead->time).count();
   rusage usage{};
@@ -107,7 +111,7 @@ nlohmann::json RunStatistics(const SpreadsheetCallLog& log, int rowsHandled,
   stats["rowsPerMinute"] = rowsHandled * 60 / seconds;
   stats["cpuSecondsPerRow"] = (cpuAtEnd - log.firstCellRead->cpuSeconds) / rowsHandled;
   stats["spreadsheetCallsPerRow"] = static_cast<double>(latenciesMs.size()) / rowsHandled;
-  stats["spreadsheetCallsByOperation"] = callsByOperation;
+  stats["spreadsheetCallsByOperation"] = byOperation;
   stats["spreadsheetMedianLatencyMs"] = Median(latenciesMs);
   stats["peakRssKiB"] = usage.ru_maxrss;
   return stats;
