@@ -16,6 +16,7 @@
 #include "automation/calc/calc_document_probe.h"
 #include "automation/calc/calc_platform.h"
 #include "automation/calc/office_process.h"
+#include "automation/calc/uno_environment.h"
 #include "automation/workbook_binding.h"
 #include "office_test_environment.h"
 #include "run/operation_failure.h"
@@ -187,7 +188,7 @@ TEST_F(CalcBindingTest, AnOfficeRunningWithoutThePipeIsAskedToListenOnIt) {
   std::filesystem::create_directories(options.profileDir);
   // The user's own office, started without an accept string.
   const auto office = calc::OfficeProcess::Start(
-      {"/usr/lib/libreoffice/program/soffice", "--headless", "--nologo", "--norestore",
+      {calc::LibreOfficeProgramDir() + "/soffice", "--headless", "--nologo", "--norestore",
        "--nodefault", "-env:UserInstallation=file://" + options.profileDir});
   std::unique_ptr<SpreadsheetApplication> application;
   for (int attempt = 0; attempt < 100 && !application; ++attempt) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <osl/file.hxx>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,8 @@ class OfficeTestEnvironment {
   OfficeTestEnvironment() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "kobalist-calc-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp: " + pattern);
+    dir_ = pattern;
   }
   // Also removes the sockets that a killed office leaves in /tmp.
   ~OfficeTestEnvironment() {
