@@ -202,10 +202,10 @@ void CalcDocumentProbe::CreateWorkbook(const std::u16string& path, const std::st
             ->loadComponentFromURL("private:factory/scalc", "_blank", 0,
                                    css::uno::Sequence<css::beans::PropertyValue>(&hidden, 1)),
         UNO_QUERY_THROW);
-    for (const ProbeCell& spec : cells) {
-      Reference<css::table::XCell> cell = FirstSheetCell(document, spec.row, spec.column);
-      const rtl::OUString content = calc::ToOUString(spec.content);
-      switch (spec.kind) {
+    for (const ProbeCell& wanted : cells) {
+      Reference<css::table::XCell> cell = FirstSheetCell(document, wanted.row, wanted.column);
+      const rtl::OUString content = calc::ToOUString(wanted.content);
+      switch (wanted.kind) {
         case ProbeCell::Kind::kNumber:
           cell->setValue(content.toDouble());
           break;
@@ -216,10 +216,10 @@ void CalcDocumentProbe::CreateWorkbook(const std::u16string& path, const std::st
           cell->setFormula(content);
           break;
       }
-      if (!spec.formatCode.empty()) {
+      if (!wanted.formatCode.empty()) {
         Reference<css::beans::XPropertySet>(cell, UNO_QUERY_THROW)
             ->setPropertyValue("NumberFormat", css::uno::Any(FormatKey(
-                                                   document, calc::ToOUString(spec.formatCode))));
+                                                   document, calc::ToOUString(wanted.formatCode))));
       }
     }
     css::beans::PropertyValue filter;
