@@ -44,6 +44,7 @@ const context = await chromium.launchPersistentContext(profile, {
 try {
   const page = context.pages()[0] ?? (await context.newPage());
   const started = process.hrtime.bigint();
+  const cpuAtStart = process.cpuUsage();
   for (const row of rows) {
     await page.goto(`${site}/dmpa/-/exhibit_list/`, { waitUntil: 'load' });
     await page.fill('[name="exhibit_id"]', row.exhibitId);
@@ -64,12 +65,13 @@ try {
     ]);
   }
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  const usage = process.resourceUsage();
+  // Like kobalist's figure: this process's CPU over the rows only, the browser's not counted.
+  const cpu = process.cpuUsage(cpuAtStart);
   console.log(JSON.stringify({
     rows: rows.length,
     seconds,
     rowsPerMinute: (rows.length * 60) / seconds,
-    cpuSecondsPerRow: (usage.userCPUTime + usage.systemCPUTime) / 1e6 / rows.length,
+    cpuSecondsPerRow: (cpu.user + cpu.system) / 1e6 / rows.length,
   }));
 } finally {
   await context.close();
