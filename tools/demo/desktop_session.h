@@ -26,6 +26,7 @@ struct DesktopSessionOptions {
 // The program as the seller meets it, Form1 over the real Chromium and Calc adapters, with
 // a scripted user at the prompts and the Open dialog. Browser and office get profiles of
 // their own under workDir and end with the session; nothing of the user's is touched.
+// Every call into the spreadsheet is logged with its latency, for the benchmarks.
 // Needs a QApplication.
 class DesktopSession {
  public:
