@@ -88,9 +88,19 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// What the process had used when the run ended, before the driver's own reporting.
+struct RunEnd {
+  std::chrono::steady_clock::time_point time = std::chrono::steady_clock::now();
+  double cpuSeconds = ProcessCpuSeconds();
+  long peakRssKiB = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  }();
+};
+
 // The run's measurements from its first cell read (the row loop's start) to its end.
-nlohmann::json RunStatistics(const SpreadsheetCallLog& log, int rowsHandled,
-                             std::chrono::steady_clock::time_point runEnd, double cpuAtEnd) {
+nlohmann::json RunStatistics(const SpreadsheetCallLog& log, int rowsHandled, const RunEnd& end) {
   nlohmann::json stats = {{"rows", rowsHandled}};
   if (!log.firstCellRead || rowsHandled == 0) return stats;
   std::vector<double> latenciesMs;
@@ -104,16 +114,14 @@ nlohmann::json RunStatistics(const SpreadsheetCallLog& log, int rowsHandled,
   for (const auto& [operation, latencies] : latenciesByOperation) {
     byOperation[operation] = {{"calls", latencies.size()}, {"medianMs", Median(latencies)}};
   }
-  const double seconds = std::chrono::duration<double>(runEnd - log.firstCellRead->time).count();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  const double seconds = std::chrono::duration<double>(end.time - log.firstCellRead->time).count();
   stats["loopSeconds"] = seconds;
   stats["rowsPerMinute"] = rowsHandled * 60 / seconds;
-  stats["cpuSecondsPerRow"] = (cpuAtEnd - log.firstCellRead->cpuSeconds) / rowsHandled;
+  stats["cpuSecondsPerRow"] = (end.cpuSeconds - log.firstCellRead->cpuSeconds) / rowsHandled;
   stats["spreadsheetCallsPerRow"] = static_cast<double>(latenciesMs.size()) / rowsHandled;
   stats["spreadsheetCallsByOperation"] = byOperation;
   stats["spreadsheetMedianLatencyMs"] = Median(latenciesMs);
-  stats["peakRssKiB"] = usage.ru_maxrss;
+  stats["peakRssKiB"] = end.peakRssKiB;
   return stats;
 }
 
@@ -129,7 +137,8 @@ std::function<bool(int32_t, int)> RedCells(CalcDocumentProbe& office,
 int RunWindow(const DemoArguments& args) {
   const nlohmann::json workbookRows = ReadJsonFile(args.workbookRows);
   SimulatorClient simulator(args.site);
-  const nlohmann::json before = simulator.State();
+  // Kept as text during the run, so that the driver's own memory hardly grows with the rows.
+  const std::string before = simulator.State().dump();
 
   DesktopSession session(
       {.sellerSiteBase = FromUtf8(args.site), .workDir = args.workDir, .headless = args.headless});
@@ -151,13 +160,12 @@ int RunWindow(const DemoArguments& args) {
   ClickControl(form, "Commandopen");
   EnterRunInputs(form, args.inputs);
   ClickControl(form, "Cmd_henshu");
-  const auto runEnd = std::chrono::steady_clock::now();
-  const double cpuAtEnd = ProcessCpuSeconds();
+  const RunEnd runEnd;
 
   CalcDocumentProbe office(session.calc().options());
   const std::vector<ListingRow> rows =
-      ListingRows(workbookRows, args.inputs.startRow.toInt(), args.inputs.finalRow.toInt(), before,
-                  simulator.State(), RedCells(office, workbook));
+      ListingRows(workbookRows, args.inputs.startRow.toInt(), args.inputs.finalRow.toInt(),
+                  nlohmann::json::parse(before), simulator.State(), RedCells(office, workbook));
   std::cout << "Workbook: " << workbook.string() << "\n";
   PrintListingTable(std::cout, rows);
   std::cout << "Status label (Label1): " << Label1Text(form).toStdString() << "\n";
@@ -169,10 +177,9 @@ int RunWindow(const DemoArguments& args) {
     std::cout << "Screenshot: " << args.screenshot.string() << "\n";
   }
   if (!args.statistics.empty()) {
-    std::ofstream(args.statistics) << RunStatistics(session.spreadsheetCalls(),
-                                                    static_cast<int>(rows.size()), runEnd, cpuAtEnd)
-                                          .dump(2)
-                                   << "\n";
+    std::ofstream(args.statistics)
+        << RunStatistics(session.spreadsheetCalls(), static_cast<int>(rows.size()), runEnd).dump(2)
+        << "\n";
   }
   form.close();
   return session.user().Messages().empty() ? 0 : 1;
