@@ -89,8 +89,9 @@ PageSession& ChromiumInstance::Session(const std::string& targetId) {
   sessionsById_[sessionId] = session.get();
   sessionsByTarget_[targetId] = std::move(session);
 
+  // Lifecycle events stay off: the main frame's navigated, started and stopped loading
+  // and load events are all the busy tracking needs, at a fraction of the messages.
   connection_.Call("Page.enable", json::object(), sessionId);
-  connection_.Call("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId);
   json tree = connection_.Call("Page.getFrameTree", json::object(), sessionId);
   const json& frame = tree.at("frameTree").at("frame");
   page.SetMainFrame(frame.value("id", std::string()), frame.value("loaderId", std::string()));
@@ -98,8 +99,10 @@ PageSession& ChromiumInstance::Session(const std::string& targetId) {
 }
 
 void ChromiumInstance::OnEvent(const json& event) {
+  static const json kNoParams = json::object();
   const std::string method = event.value("method", std::string());
-  const json params = event.value("params", json::object());
+  auto found = event.find("params");
+  const json& params = found != event.end() ? *found : kNoParams;
   if (event.contains("sessionId")) {
     auto session = sessionsById_.find(event["sessionId"].get<std::string>());
     if (session != sessionsById_.end()) OnSessionEvent(*session->second, method, params);
@@ -135,6 +138,8 @@ void ChromiumInstance::OnSessionEvent(PageSession& session, const std::string& m
     }
   } else if (method == "Inspector.targetCrashed") {
     CloseTarget(session.targetId(), kPageCrashed);
+  } else if (method == "Page.loadEventFired") {
+    session.OnLoadEventFired();
   } else if (method.starts_with("Page.")) {
     session.OnPageEvent(method, params);
   }

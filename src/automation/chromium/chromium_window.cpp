@@ -146,23 +146,37 @@ void ChromiumWindow::ReportPendingFailure(PageSession& session) {
 DevToolsConnection::Reply ChromiumWindow::CallOnDocument(PageSession& session, const char* function,
                                                          json arguments, bool awaitPromise) {
   DevToolsConnection& connection = browser_->connection();
-  auto document =
-      connection.TryCall("Runtime.evaluate", {{"expression", "document"}}, session.sessionId());
-  if (document.error) return document;
   json callArguments = json::array();
   for (auto& argument : arguments) callArguments.push_back({{"value", std::move(argument)}});
-  auto reply = connection.TryCall(
-      "Runtime.callFunctionOn",
-      {{"functionDeclaration", function},
-       {"objectId", document.result.at("result").value("objectId", std::string())},
-       {"arguments", std::move(callArguments)},
-       {"returnByValue", true},
-       {"awaitPromise", awaitPromise}},
-      session.sessionId());
-  if (!reply.error && reply.result.contains("exceptionDetails")) {
-    return {json(), "スクリプトのエラー: " + ExceptionText(reply.result["exceptionDetails"])};
+  json params = {{"functionDeclaration", function},
+                 {"arguments", std::move(callArguments)},
+                 {"returnByValue", true},
+                 {"awaitPromise", awaitPromise}};
+  // A remembered document object saves a round trip per call; when the document has been
+  // replaced before the browser told us, the call is made once more on a fresh one.
+  std::string objectId = session.DocumentObject();
+  bool remembered = !objectId.empty();
+  for (;;) {
+    if (objectId.empty()) {
+      auto document =
+          connection.TryCall("Runtime.evaluate", {{"expression", "document"}}, session.sessionId());
+      if (document.error) return document;
+      objectId = document.result.at("result").value("objectId", std::string());
+      session.RememberDocumentObject(objectId);
+    }
+    params["objectId"] = objectId;
+    auto reply = connection.TryCall("Runtime.callFunctionOn", params, session.sessionId());
+    if (reply.error && remembered && DocumentWasReplaced(*reply.error)) {
+      session.ForgetDocumentObject();
+      objectId.clear();
+      remembered = false;
+      continue;
+    }
+    if (!reply.error && reply.result.contains("exceptionDetails")) {
+      return {json(), "スクリプトのエラー: " + ExceptionText(reply.result["exceptionDetails"])};
+    }
+    return reply;
   }
-  return reply;
 }
 
 json ChromiumWindow::RunOnDocument(const char* function, json arguments, const std::string& doing,

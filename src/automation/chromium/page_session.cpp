@@ -34,13 +34,13 @@ void PageSession::OnPageEvent(const std::string& method, const nlohmann::json& p
     startedSinceArmed_ = true;
   } else if (method == "Page.frameStoppedLoading") {
     if (startedSinceArmed_) busy_ = false;
-  } else if (method == "Page.lifecycleEvent") {
-    if (params.value("name", std::string()) == "load" &&
-        params.value("loaderId", std::string()) == committedLoader_ &&
-        committedLoader_ != armedLoader_) {
-      busy_ = false;
-    }
   }
+}
+
+void PageSession::OnLoadEventFired() {
+  // The browser sends this for the main frame only; the old document can no longer fire
+  // it once a new one has committed.
+  if (busy_ && committedLoader_ != armedLoader_) busy_ = false;
 }
 
 void PageSession::OnNavigateReply(const nlohmann::json& reply, const std::string& url, int armed) {
@@ -55,6 +55,15 @@ void PageSession::OnNavigateReply(const nlohmann::json& reply, const std::string
   // Without a loader id the navigation stayed within the document or was abandoned
   // (a download, an empty answer): no new document will load.
   if (!result.contains("loaderId")) busy_ = false;
+}
+
+std::string PageSession::DocumentObject() const {
+  return documentLoader_ == committedLoader_ ? documentObject_ : std::string();
+}
+
+void PageSession::RememberDocumentObject(std::string objectId) {
+  documentObject_ = std::move(objectId);
+  documentLoader_ = committedLoader_;
 }
 
 void PageSession::SetPendingFailure(std::string description) {

@@ -25,11 +25,20 @@ class PageSession {
   int ArmBusy();
   void DisarmBusy() { busy_ = false; }
   bool Busy() const { return busy_; }
-  // Page-domain events of this session.
+  // The main frame's loading events of this session (Page.frameNavigated,
+  // Page.frameStartedLoading, Page.frameStoppedLoading).
   void OnPageEvent(const std::string& method, const nlohmann::json& params);
+  // Page.loadEventFired: the main frame's current document has loaded.
+  void OnLoadEventFired();
   // The reply to the Page.navigate sent under arming number armed; a reply that comes
   // after a later arming is stale and changes nothing.
   void OnNavigateReply(const nlohmann::json& reply, const std::string& url, int armed);
+
+  // The remote object of the main frame's current document, kept while no other document
+  // has committed; empty when none is known.
+  std::string DocumentObject() const;
+  void RememberDocumentObject(std::string objectId);
+  void ForgetDocumentObject() { documentObject_.clear(); }
 
   // A failure met between operations (a dialog other than an alert, a navigation the
   // browser refused); the next wait or page operation reports it.
@@ -48,6 +57,8 @@ class PageSession {
   bool busy_ = false;
   int armings_ = 0;
   bool startedSinceArmed_ = false;
+  std::string documentObject_;
+  std::string documentLoader_;
   std::optional<std::string> pendingFailure_;
 };
 

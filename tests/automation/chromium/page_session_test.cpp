@@ -14,10 +14,6 @@ class PageSessionTest : public ::testing::Test {
   void Navigated(const std::string& frame, const std::string& loader) {
     session_.OnPageEvent("Page.frameNavigated", {{"frame", {{"id", frame}, {"loaderId", loader}}}});
   }
-  void Lifecycle(const std::string& frame, const std::string& loader, const std::string& name) {
-    session_.OnPageEvent("Page.lifecycleEvent",
-                         {{"frameId", frame}, {"loaderId", loader}, {"name", name}});
-  }
   void Loading(const std::string& method) { session_.OnPageEvent(method, {{"frameId", "main"}}); }
 
   PageSession session_{"main", "session"};
@@ -25,14 +21,14 @@ class PageSessionTest : public ::testing::Test {
 
 TEST_F(PageSessionTest, BusyUntilTheNewDocumentHasLoaded) {
   session_.ArmBusy();
-  Lifecycle("main", "old", "load");
-  Loading("Page.frameStartedLoading");
-  Navigated("main", "new");
-  Lifecycle("main", "new", "DOMContentLoaded");
+  // The old document, still loading when the request was made, and a subframe.
   Navigated("child", "other");
-  Lifecycle("child", "other", "load");
+  session_.OnLoadEventFired();
+  Loading("Page.frameStartedLoading");
   EXPECT_TRUE(session_.Busy());
-  Lifecycle("main", "new", "load");
+  Navigated("main", "new");
+  EXPECT_TRUE(session_.Busy());
+  session_.OnLoadEventFired();
   EXPECT_FALSE(session_.Busy());
 }
 
@@ -43,6 +39,18 @@ TEST_F(PageSessionTest, LoadStoppingWithoutNewDocumentEndsBusyButNotAStaleStop) 
   Loading("Page.frameStartedLoading");
   Loading("Page.frameStoppedLoading");
   EXPECT_FALSE(session_.Busy());
+}
+
+TEST_F(PageSessionTest, DocumentObjectIsKeptOnlyWhileItsDocumentIsCurrent) {
+  session_.RememberDocumentObject("document-1");
+  Navigated("child", "other");
+  EXPECT_EQ(session_.DocumentObject(), "document-1");
+  Navigated("main", "new");
+  EXPECT_EQ(session_.DocumentObject(), "");
+  session_.RememberDocumentObject("document-2");
+  EXPECT_EQ(session_.DocumentObject(), "document-2");
+  session_.ForgetDocumentObject();
+  EXPECT_EQ(session_.DocumentObject(), "");
 }
 
 TEST_F(PageSessionTest, NavigateReplyWithoutLoaderEndsBusyUnlessStale) {
