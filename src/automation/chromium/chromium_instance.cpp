@@ -14,13 +14,23 @@ namespace {
 constexpr char kWindowClosed[] = "ブラウザのウィンドウが閉じられたため、操作できません";
 constexpr char kPageCrashed[] = "ブラウザのページが異常終了したため、操作できません";
 
+// The events this adapter acts on; the browser sends many more (frame scheduling, content
+// loaded, target info changes) that are dropped unread.
+std::set<std::string, std::less<>> HandledEvents() {
+  return {"Target.targetCreated",      "Target.targetDestroyed",   "Target.targetCrashed",
+          "Target.detachedFromTarget", "Inspector.targetCrashed",  "Page.javascriptDialogOpening",
+          "Page.frameNavigated",       "Page.frameStartedLoading", "Page.frameStoppedLoading",
+          "Page.loadEventFired"};
+}
+
 }  // namespace
 
 ChromiumInstance::ChromiumInstance(const std::string& executable,
                                    const std::vector<std::string>& arguments,
                                    const std::string& profileDir)
     : process_(std::make_unique<ChromiumProcess>(executable, arguments)),
-      connection_(process_->Socket(), [this](const json& event) { OnEvent(event); }) {
+      connection_(process_->Socket(), HandledEvents(),
+                  [this](const json& event) { OnEvent(event); }) {
   try {
     connection_.Call("Target.setDiscoverTargets", {{"discover", true}});
   } catch (const OperationFailure&) {

@@ -111,7 +111,9 @@ std::u16string ChromiumWindow::RootOuterHTML() { return RootMarkup(true); }
 std::u16string ChromiumWindow::RootMarkup(bool outer) {
   json answer = RunOnDocument(page_scripts::kRootMarkup, json::array({outer}),
                               outer ? "文書全体のHTMLの読み取り" : "文書のHTMLの読み取り");
-  return FromUtf8(answer.value("html", std::string()));
+  auto html = answer.find("html");
+  return html != answer.end() && html->is_string() ? FromUtf8(html->get_ref<const std::string&>())
+                                                   : std::u16string();
 }
 
 void ChromiumWindow::SetValueByName(const std::u16string& name, const std::u16string& value) {
@@ -188,7 +190,9 @@ json ChromiumWindow::RunOnDocument(const char* function, json arguments, const s
     throw ChromiumFailure("ページ " + AddressForFailure() + " で" + doing +
                           "ができませんでした: " + *reply.error);
   }
-  json answer = reply.result.at("result").value("value", json::object());
+  json& result = reply.result.at("result");
+  auto value = result.find("value");
+  json answer = value != result.end() ? std::move(*value) : json::object();
   std::string status = answer.value("status", std::string());
   std::string url = answer.value("url", std::string());
   if (status == "no-element") {

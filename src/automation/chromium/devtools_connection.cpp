@@ -11,8 +11,9 @@ namespace kobalist {
 
 using nlohmann::json;
 
-DevToolsConnection::DevToolsConnection(int socket, EventHandler onEvent)
-    : socket_(socket), onEvent_(std::move(onEvent)) {}
+DevToolsConnection::DevToolsConnection(int socket, std::set<std::string, std::less<>> handledEvents,
+                                       EventHandler onEvent)
+    : socket_(socket), handledEvents_(std::move(handledEvents)), onEvent_(std::move(onEvent)) {}
 
 DevToolsConnection::Reply DevToolsConnection::TryCall(const std::string& method, const json& params,
                                                       const std::string& sessionId) {
@@ -37,7 +38,9 @@ DevToolsConnection::Reply DevToolsConnection::TryCall(const std::string& method,
   if (reply.contains("error")) {
     return {json(), reply["error"].value("message", reply["error"].dump())};
   }
-  return {reply.value("result", json::object()), std::nullopt};
+  auto result = reply.find("result");
+  if (result == reply.end()) return {json::object(), std::nullopt};
+  return {std::move(*result), std::nullopt};
 }
 
 json DevToolsConnection::Call(const std::string& method, const json& params,
@@ -98,8 +101,10 @@ int DevToolsConnection::Send(const std::string& method, const json& params,
 
 void DevToolsConnection::ReadAndDispatch() {
   if (!open_) ThrowGone("応答の待機");
-  size_t end = received_.find('\0');
+  size_t end = received_.find('\0', dispatched_);
   while (end == std::string::npos) {
+    received_.erase(0, dispatched_);
+    dispatched_ = 0;
     char buffer[65536];
     ssize_t count = recv(socket_, buffer, sizeof buffer, 0);
     if (count < 0 && errno == EINTR) continue;
@@ -111,18 +116,33 @@ void DevToolsConnection::ReadAndDispatch() {
     received_.append(buffer, static_cast<size_t>(count));
     end = received_.find('\0', searchFrom);
   }
-  std::string text = received_.substr(0, end);
-  received_.erase(0, end + 1);
+  std::string_view text(received_.data() + dispatched_, end - dispatched_);
+  dispatched_ = end + 1;
   Dispatch(text);
 }
 
-void DevToolsConnection::Dispatch(const std::string& text) {
+bool DevToolsConnection::MayBeHandled(std::string_view text) const {
+  // The browser writes an event's method first; any other layout is parsed in full.
+  constexpr std::string_view kOpening = "{\"method\":\"";
+  if (!text.starts_with(kOpening)) return true;
+  size_t end = text.find('"', kOpening.size());
+  if (end == std::string_view::npos) return true;
+  return handledEvents_.contains(text.substr(kOpening.size(), end - kOpening.size()));
+}
+
+void DevToolsConnection::Dispatch(std::string_view text) {
+  if (!MayBeHandled(text)) return;
   json message = json::parse(text, nullptr, false);
   if (message.is_discarded() || !message.is_object()) {
-    throw ChromiumFailure("ブラウザから解釈できない応答が届きました: " + text.substr(0, 200));
+    throw ChromiumFailure("ブラウザから解釈できない応答が届きました: " +
+                          std::string(text.substr(0, 200)));
   }
   if (!message.contains("id")) {
-    onEvent_(message);
+    auto method = message.find("method");
+    if (method != message.end() && method->is_string() &&
+        handledEvents_.contains(method->get_ref<const std::string&>())) {
+      onEvent_(message);
+    }
     return;
   }
   int id = message.value("id", -1);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace kobalist {
 
@@ -23,8 +24,10 @@ class DevToolsConnection {
     std::optional<std::string> error;
   };
 
-  // onEvent sees every event, in the order the browser sent them. It may Post, never Call.
-  DevToolsConnection(int socket, EventHandler onEvent);
+  // onEvent sees the events named in handledEvents, in the order the browser sent them; the
+  // others are dropped, most of them before parsing. It may Post, never Call.
+  DevToolsConnection(int socket, std::set<std::string, std::less<>> handledEvents,
+                     EventHandler onEvent);
 
   // Sends the command and blocks until its reply. Throws OperationFailure when the browser
   // is gone, or the session was closed before the reply came.
@@ -54,14 +57,19 @@ class DevToolsConnection {
  private:
   int Send(const std::string& method, const nlohmann::json& params, const std::string& sessionId);
   void ReadAndDispatch();
-  void Dispatch(const std::string& text);
+  void Dispatch(std::string_view text);
+  // False for an event the program does not handle, told from the message's opening.
+  bool MayBeHandled(std::string_view text) const;
   [[noreturn]] void ThrowGone(const std::string& doing) const;
 
   int socket_;
+  std::set<std::string, std::less<>> handledEvents_;
   EventHandler onEvent_;
   bool open_ = true;
   int nextId_ = 1;
   std::string received_;
+  // Bytes of received_ already dispatched; dropped before the next read.
+  size_t dispatched_ = 0;
   std::map<int, ReplyHandler> replyHandlers_;
   std::map<int, nlohmann::json> awaitedReplies_;
   std::set<int> awaited_;
