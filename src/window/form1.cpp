@@ -267,45 +267,36 @@ void Form1::SetHeight(float twips) {
   restoredFrame_.SetHeight(pixels);
 }
 
-std::u16string Form1::GetText(Text which) const {
+QLineEdit* Form1::TextField(Text which) const {
   switch (which) {
     case Text::kKaisi:
-      return ui_.TextKaisi->text().toStdU16String();
+      return ui_.TextKaisi;
     case Text::kSaishu:
-      return ui_.TextSaishu->text().toStdU16String();
+      return ui_.TextSaishu;
     case Text::kExeFile:
-      return ui_.TextFile->text().toStdU16String();
+      return ui_.TextFile;
     case Text::kKugurisagaku:
-      return ui_.Text_kugurisagaku->text().toStdU16String();
+      return ui_.Text_kugurisagaku;
     case Text::kKugurichi:
-      return ui_.Text_kugurichi->text().toStdU16String();
+      return ui_.Text_kugurichi;
     case Text::kCombo1:
-      return ui_.Combo1->currentText().toStdU16String();
     case Text::kLabel1:
-      return ui_.Label1->text().toStdU16String();
+      break;
   }
-  throw std::invalid_argument("unknown settings text");
+  throw std::invalid_argument("settings text without a text field");
+}
+
+std::u16string Form1::GetText(Text which) const {
+  if (which == Text::kCombo1) return ui_.Combo1->currentText().toStdU16String();
+  if (which == Text::kLabel1) return ui_.Label1->text().toStdU16String();
+  return TextField(which)->text().toStdU16String();
 }
 
 void Form1::SetText(Text which, const std::u16string& text) {
   const QString value = QString::fromStdU16String(text);
-  switch (which) {
-    case Text::kKaisi:
-      return ui_.TextKaisi->setText(value);
-    case Text::kSaishu:
-      return ui_.TextSaishu->setText(value);
-    case Text::kExeFile:
-      return ui_.TextFile->setText(value);
-    case Text::kKugurisagaku:
-      return ui_.Text_kugurisagaku->setText(value);
-    case Text::kKugurichi:
-      return ui_.Text_kugurichi->setText(value);
-    case Text::kCombo1:
-      return ui_.Combo1->setEditText(value);
-    case Text::kLabel1:
-      return ui_.Label1->setText(value);
-  }
-  throw std::invalid_argument("unknown settings text");
+  if (which == Text::kCombo1) return ui_.Combo1->setEditText(value);
+  if (which == Text::kLabel1) return ui_.Label1->setText(value);
+  TextField(which)->setText(value);
 }
 
 int16_t Form1::Check1() const {

@@ -73,6 +73,9 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
   void StopRun();
   void OpenMakerLink();
 
+  // The line edit behind one of the five settings texts kept in a text field.
+  QLineEdit* TextField(Text which) const;
+
   RunPlatform& runPlatform_;
   WindowPlatform& windowPlatform_;
   UserPrompt& prompt_;
