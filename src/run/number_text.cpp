@@ -20,6 +20,14 @@ char16_t Narrow(char16_t c) {
   return c;
 }
 
+// Whether the digits before the point of a well-formed number text are other than zeros.
+bool HasWholeDigitsAboveZero(std::string_view number) {
+  for (char c : number.substr(0, number.find('.'))) {
+    if (c >= '1' && c <= '9') return true;
+  }
+  return false;
+}
+
 std::u16string Ascii(const char* begin, const char* end) { return std::u16string(begin, end); }
 
 }  // namespace
@@ -55,7 +63,14 @@ std::optional<double> ReadNumber(std::u16string_view text) {
   double value = 0;
   auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                    std::chars_format::fixed);
-  if (ec != std::errc() || ptr != number.data() + number.size()) return std::nullopt;
+  if (ptr != number.data() + number.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // Out of range either way: below the smallest subnormal the nearest double is zero;
+    // beyond the largest one there is none, and infinity must never reach a page.
+    if (HasWholeDigitsAboveZero(number)) return std::nullopt;
+    return number.front() == '-' ? -0.0 : 0.0;
+  }
+  if (ec != std::errc()) return std::nullopt;
   return value;
 }
 

@@ -11,6 +11,8 @@ namespace kobalist {
 // sign and decimal digits with an optional decimal point (digits on at least one side).
 // Full-width digits, signs, point and blanks count as their ASCII forms, since Japanese
 // input methods produce them. Digit grouping, exponents and currency signs do not read.
+// A well-formed text gives its nearest double (zero below the smallest subnormal); one
+// beyond the largest double does not read, so no infinity comes out.
 std::optional<double> ReadNumber(std::u16string_view text);
 
 // ReadNumber, then the nearest integer with halves to the even neighbour; a result

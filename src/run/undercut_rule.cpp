@@ -67,12 +67,14 @@ std::u16string UndercutRule::ApplyUndercut(const std::u16string& price,
                                            const std::u16string& undercutAmountText) const {
   const int32_t threshold = ReadWindowInteger(undercutThresholdText, u"クグリ値差額");
   const int32_t amount = ReadWindowInteger(undercutAmountText, u"クグリ値");
-  if (threshold == 0 || !lowestPriceShown_) return price;
+  if (threshold == 0) return price;
 
+  // The price must read as a number before a missing lowest price may leave it unchanged.
   std::optional<double> priceValue = ReadNumber(price);
   if (!priceValue) {
     throw OperationFailure(u"価格「" + price + u"」は数値として読めません");
   }
+  if (!lowestPriceShown_) return price;
   std::optional<int32_t> difference = RoundToInt32(*priceValue - lowestPrice_);
   if (!difference) {
     throw OperationFailure(u"価格「" + price +

@@ -47,6 +47,24 @@ TEST(ReadNumberTest, ReadsWhatASellerTypes) {
   }
 }
 
+TEST(ReadNumberTest, ReadsTheNearestDoubleAndRefusesWhatNoDoubleHolds) {
+  const std::u16string zeros(400, u'0');
+  const struct {
+    std::u16string text;
+    std::optional<double> number;
+  } cases[] = {
+      {u"0." + zeros + u"1", 0},  // below the smallest subnormal
+      {u"-0." + zeros + u"1", 0},
+      {u"0." + std::u16string(323, u'0') + u"494065645841246544", 4.9406564584124654e-324},
+      {u"17976931348623157" + std::u16string(292, u'0'), 1.7976931348623157e308},
+      {u"1" + zeros, std::nullopt},  // beyond the largest double: never infinity
+      {u"-1" + zeros + u".5", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadNumber(c.text), c.number) << ToUtf8(c.text);
+  }
+}
+
 TEST(ReadIntegerTest, RoundsHalvesToEvenWithinInt32) {
   const struct {
     const char16_t* text;

@@ -110,6 +110,10 @@ TEST(UndercutRuleTest, LeavesThePriceAloneWhenTheLastPageShowedNoLowestPrice) {
   rule.UpdateLowestPrice(u"最低価格：なし");
   EXPECT_EQ(rule.ApplyUndercut(u"105", u"10", u"1"), u"105");
   EXPECT_THROW(rule.ApplyUndercut(u"105", u"10", u""), OperationFailure);
+  // the price still has to be a number before the missing lowest price leaves it alone
+  for (const char16_t* price : {u"", u"未定", u"1,000"}) {
+    EXPECT_THROW(rule.ApplyUndercut(price, u"10", u"1"), OperationFailure) << ToUtf8(price);
+  }
   rule.UpdateLowestPrice(u"最低価格：100円");
   EXPECT_EQ(rule.ApplyUndercut(u"105", u"10", u"1"), u"99");
 }
