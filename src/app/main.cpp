@@ -7,13 +7,13 @@
 #include "automation/chromium/chromium_browser.h"
 #include "automation/desktop_run_platform.h"
 #include "automation/workbook_binding.h"
-#include "run/operation_failure.h"
+#include "base/operation_failure.h"
+#include "settings/settings_file.h"
 #include "window/desktop_window_platform.h"
 #include "window/form1.h"
 #include "window/qt_file_chooser.h"
 #include "window/qt_japanese_translation.h"
 #include "window/qt_user_prompt.h"
-#include "window/settings_file.h"
 
 namespace {
 

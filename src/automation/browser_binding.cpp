@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "automation/browser_port.h"
-#include "run/operation_failure.h"
+#include "base/operation_failure.h"
 
 namespace kobalist {
 namespace {

@@ -1,6 +1,6 @@
 #include "automation/spreadsheet_cell_name.h"
 
-#include "run/number_text.h"
+#include "base/number_text.h"
 
 namespace kobalist {
 

@@ -4,8 +4,8 @@
 
 #include "automation/spreadsheet_cell_name.h"
 #include "automation/spreadsheet_port.h"
-#include "run/number_text.h"
-#include "run/operation_failure.h"
+#include "base/number_text.h"
+#include "base/operation_failure.h"
 
 namespace kobalist {
 

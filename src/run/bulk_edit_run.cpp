@@ -4,12 +4,12 @@
 #include <limits>
 #include <optional>
 
+#include "base/number_text.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 #include "run/cell_text.h"
 #include "run/marketplace_pages.h"
-#include "run/number_text.h"
-#include "run/operation_failure.h"
 #include "run/sheet_row.h"
-#include "run/text_encoding.h"
 #include "run/undercut_rule.h"
 
 namespace kobalist {

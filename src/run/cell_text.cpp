@@ -1,7 +1,7 @@
 #include "run/cell_text.h"
 
-#include "run/number_text.h"
-#include "run/operation_failure.h"
+#include "base/number_text.h"
+#include "base/operation_failure.h"
 
 namespace kobalist {
 

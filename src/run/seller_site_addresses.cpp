@@ -1,6 +1,6 @@
 #include "run/seller_site_addresses.h"
 
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "run/number_text.h"
-#include "run/operation_failure.h"
+#include "base/number_text.h"
+#include "base/operation_failure.h"
 
 namespace kobalist {
 namespace {

@@ -12,10 +12,10 @@
 #include <stdexcept>
 
 #include "run/bulk_edit_run.h"
+#include "settings/settings_lists.h"
 #include "window/clickable_label.h"
 #include "window/greyable_check_box.h"
 #include "window/path_field.h"
-#include "window/settings_lists.h"
 #include "window/twips.h"
 #include "window/window_icon.h"
 

@@ -7,9 +7,9 @@
 #include "run/form_state.h"
 #include "run/run_host.h"
 #include "run/run_platform.h"
+#include "settings/settings_target.h"
 #include "window/file_chooser.h"
 #include "window/restored_frame.h"
-#include "window/settings_target.h"
 #include "window/window_platform.h"
 #include "window/workbook_selection.h"
 

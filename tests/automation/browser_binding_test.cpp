@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 #include "fake_browser.h"
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
 
 namespace kobalist {
 namespace {

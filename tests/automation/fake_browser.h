@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "automation/browser_port.h"
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 
 namespace kobalist::testing {
 

@@ -9,8 +9,8 @@
 
 #include "automation/spreadsheet_cell_name.h"
 #include "automation/spreadsheet_port.h"
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 
 namespace kobalist::testing {
 

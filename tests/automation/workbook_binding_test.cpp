@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/operation_failure.h"
 #include "fake_spreadsheet.h"
-#include "run/operation_failure.h"
 #include "tests/run/fake_run_host.h"
 
 namespace kobalist {

@@ -10,13 +10,13 @@
 #include <set>
 
 #include "automation/calc/calc_document_probe.h"
+#include "base/text_encoding.h"
 #include "demo/desktop_session.h"
 #include "demo/form_input.h"
 #include "demo/workbook_file.h"
-#include "run/text_encoding.h"
+#include "settings/settings_file.h"
 #include "tests/support/marketplace_sim_process.h"
 #include "tests/support/temp_dir.h"
-#include "window/settings_file.h"
 
 namespace kobalist::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 #include "tests/run/fake_page_driver.h"
 #include "tests/run/fake_row_source.h"
 #include "tests/run/fake_run_host.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "run/operation_failure.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 #include "run/page_driver.h"
-#include "run/text_encoding.h"
 
 namespace kobalist::testing {
 

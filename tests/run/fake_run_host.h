@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "run/run_host.h"
-#include "run/text_encoding.h"
 
 namespace kobalist::testing {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "run/run_platform.h"
-#include "run/text_encoding.h"
 #include "tests/run/fake_row_source.h"
 
 namespace kobalist::testing {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "run/operation_failure.h"
+#include "base/operation_failure.h"
 #include "tests/run/fake_page_driver.h"
 
 namespace kobalist {

@@ -1,10 +1,10 @@
-#include "run/number_text.h"
+#include "base/number_text.h"
 
 #include <gtest/gtest.h>
 
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 #include "run/cell_text.h"
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
 
 namespace kobalist {
 namespace {

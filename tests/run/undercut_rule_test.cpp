@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 namespace {

@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
+#include "settings/settings_file.h"
 #include "tests/window/form1_fixture.h"
-#include "window/settings_file.h"
 
 namespace kobalist::testing {
 namespace {

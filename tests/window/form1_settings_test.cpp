@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "settings/settings_file.h"
 #include "tests/window/form1_fixture.h"
-#include "window/settings_file.h"
 
 namespace kobalist::testing {
 namespace {

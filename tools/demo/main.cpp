@@ -26,13 +26,13 @@
 #include <string>
 
 #include "automation/calc/calc_document_probe.h"
+#include "base/text_encoding.h"
 #include "demo/demo_arguments.h"
 #include "demo/desktop_session.h"
 #include "demo/form_input.h"
 #include "demo/listing_table.h"
 #include "demo/simulator_client.h"
 #include "demo/workbook_file.h"
-#include "run/text_encoding.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist::demo {
 

@@ -15,7 +15,7 @@
 #include "automation/calc/csv_load_options.h"
 #include "automation/calc/office_failure.h"
 #include "automation/calc/uno_environment.h"
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist::calc {
 

@@ -25,8 +25,8 @@
 #include "automation/calc/office_failure.h"
 #include "automation/calc/office_pipes.h"
 #include "automation/calc/uno_environment.h"
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 

@@ -11,8 +11,8 @@
 #include "automation/calc/office_pipes.h"
 #include "automation/calc/office_process.h"
 #include "automation/calc/uno_environment.h"
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 

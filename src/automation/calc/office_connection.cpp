@@ -14,7 +14,7 @@
 #include "automation/calc/office_failure.h"
 #include "automation/calc/office_pipes.h"
 #include "automation/calc/uno_environment.h"
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist::calc {
 

@@ -4,7 +4,7 @@
 #include <cppuhelper/exc_hlp.hxx>
 
 #include "automation/calc/uno_environment.h"
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist::calc {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "run/operation_failure.h"
+#include "base/operation_failure.h"
 
 namespace kobalist::calc {
 

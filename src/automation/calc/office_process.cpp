@@ -12,8 +12,8 @@
 #include <mutex>
 #include <thread>
 
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 
 namespace kobalist::calc {
 

@@ -5,7 +5,7 @@
 #include <osl/file.hxx>
 #include <rtl/bootstrap.hxx>
 
-#include "run/operation_failure.h"
+#include "base/operation_failure.h"
 
 namespace kobalist::calc {
 

@@ -7,7 +7,7 @@
 #include "automation/chromium/chromium_process.h"
 #include "automation/chromium/chromium_window.h"
 #include "automation/chromium/profile_folder.h"
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "automation/chromium/chromium_failure.h"
-#include "run/operation_failure.h"
+#include "base/operation_failure.h"
 
 namespace kobalist {
 

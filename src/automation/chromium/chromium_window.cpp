@@ -2,7 +2,7 @@
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/page_scripts.h"
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 

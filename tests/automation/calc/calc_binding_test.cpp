@@ -18,8 +18,8 @@
 #include "automation/calc/office_process.h"
 #include "automation/calc/uno_environment.h"
 #include "automation/workbook_binding.h"
+#include "base/operation_failure.h"
 #include "office_test_environment.h"
-#include "run/operation_failure.h"
 #include "tests/run/fake_run_host.h"
 
 namespace kobalist {

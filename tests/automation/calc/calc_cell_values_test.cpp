@@ -5,8 +5,8 @@
 
 #include "automation/calc/calc_document_probe.h"
 #include "automation/calc/calc_platform.h"
+#include "base/operation_failure.h"
 #include "office_test_environment.h"
-#include "run/operation_failure.h"
 
 namespace kobalist {
 

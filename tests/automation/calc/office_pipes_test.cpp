@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "automation/calc/uno_environment.h"
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist::calc {
 namespace {

@@ -13,7 +13,7 @@
 #include "automation/calc/calc_platform.h"
 #include "automation/calc/office_pipes.h"
 #include "automation/calc/uno_environment.h"
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist::testing {
 

@@ -8,9 +8,9 @@
 
 #include "automation/browser_binding.h"
 #include "automation/browser_port.h"
+#include "base/text_encoding.h"
 #include "headless_chromium.h"
 #include "run/seller_site_addresses.h"
-#include "run/text_encoding.h"
 #include "test_page_server.h"
 #include "tests/support/marketplace_sim_process.h"
 

@@ -8,9 +8,9 @@
 
 #include "automation/browser_binding.h"
 #include "automation/browser_port.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 #include "headless_chromium.h"
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
 #include "test_page_server.h"
 
 namespace kobalist {

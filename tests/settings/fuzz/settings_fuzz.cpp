@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "window/cp932.h"
-#include "window/profile_format.h"
+#include "settings/cp932.h"
+#include "settings/profile_format.h"
 
 namespace kobalist {
 namespace {

@@ -1,12 +1,12 @@
-#include "window/settings_lists.h"
+#include "settings/settings_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "settings/settings_file.h"
 #include "settings_fake_target.h"
 #include "settings_test_folder.h"
-#include "window/settings_file.h"
 
 namespace kobalist {
 namespace {

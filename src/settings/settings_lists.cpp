@@ -1,12 +1,12 @@
-#include "window/settings_lists.h"
+#include "settings/settings_lists.h"
 
 #include <array>
 #include <exception>
 #include <optional>
 
-#include "run/number_text.h"
-#include "window/settings_file.h"
-#include "window/settings_values.h"
+#include "base/number_text.h"
+#include "settings/settings_file.h"
+#include "settings/settings_values.h"
 
 namespace kobalist {
 namespace {

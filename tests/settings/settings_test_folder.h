@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 

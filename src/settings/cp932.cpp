@@ -1,4 +1,4 @@
-#include "window/cp932.h"
+#include "settings/cp932.h"
 
 #include <iconv.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 namespace {

@@ -1,10 +1,10 @@
-#include "run/number_text.h"
+#include "base/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 namespace {

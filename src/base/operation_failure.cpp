@@ -1,6 +1,6 @@
-#include "run/operation_failure.h"
+#include "base/operation_failure.h"
 
-#include "run/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "window/settings_target.h"
+#include "settings/settings_target.h"
 
 namespace kobalist {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "run/operation_failure.h"
-#include "window/settings_target.h"
+#include "base/operation_failure.h"
+#include "settings/settings_target.h"
 
 namespace kobalist {
 

@@ -1,10 +1,10 @@
-#include "window/settings_values.h"
+#include "settings/settings_values.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "run/number_text.h"
+#include "base/number_text.h"
 
 namespace kobalist {
 

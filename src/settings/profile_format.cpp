@@ -1,8 +1,8 @@
-#include "window/profile_format.h"
+#include "settings/profile_format.h"
 
 #include <vector>
 
-#include "window/cp932.h"
+#include "settings/cp932.h"
 
 namespace kobalist {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <unistd.h>
 
@@ -6,10 +6,10 @@
 #include <exception>
 #include <system_error>
 
-#include "run/operation_failure.h"
-#include "run/text_encoding.h"
-#include "window/profile_format.h"
-#include "window/settings_file_io.h"
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
+#include "settings/profile_format.h"
+#include "settings/settings_file_io.h"
 
 namespace kobalist {
 namespace {

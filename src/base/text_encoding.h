@@ -10,4 +10,8 @@ namespace kobalist {
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 
+// Whether text is well-formed UTF-8 throughout (RFC 3629): no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool IsWellFormedUtf8(std::string_view text);
+
 }  // namespace kobalist
