@@ -75,6 +75,17 @@ QFrame* PlaceLine(QWidget& window, const char* name, int left, int right, int y)
                      right - left + kTwipsPerPixel, kTwipsPerPixel);
 }
 
+// Text fields take dropped text by default; the path field alone has a drop of its own.
+void TakeDropsOnlyOn(QWidget& window, QWidget& dropTarget) {
+  for (QWidget* control : window.findChildren<QWidget*>()) {
+    if (control != &dropTarget) control->setAcceptDrops(false);
+  }
+}
+
+// As on the desktop the window was designed for, Enter and keypad Enter press the focused
+// command button; Qt does that only for buttons in dialogs unless told.
+void PressOnEnter(QPushButton& command) { command.setAutoDefault(true); }
+
 }  // namespace
 
 Form1::Form1(RunPlatform& runPlatform, WindowPlatform& windowPlatform, UserPrompt& prompt,
@@ -158,6 +169,10 @@ Form1::Controls Form1::BuildControls(QWidget& window) {
                                                       ui.Label1, ui.Label6}) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
+
+  TakeDropsOnlyOn(window, *ui.TextFile);
+  for (QPushButton* command : {ui.Commandopen, ui.Cmd_henshu, ui.CommandStop})
+    PressOnEnter(*command);
 
   QWidget* const focusOrder[] = {ui.Commandopen,    ui.CommandStop, ui.TextFile,
                                  ui.TextKaisi,      ui.TextSaishu,  ui.Combo1,

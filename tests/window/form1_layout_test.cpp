@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <stdexcept>
 #include <string_view>
 
@@ -134,6 +136,23 @@ TEST_F(Form1Test, TheFocusStartsOnCommandopenAndTabFollowsTheDesignOrder) {
     EXPECT_EQ(focus->objectName(), expected);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
+}
+
+TEST_F(Form1Test, EnterAndKeypadEnterPressTheFocusedCommandButton) {
+  auto form = OpenWindow();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  Child<QLineEdit>(*form, "TextFile")->setText("C:\\");  // a started run ends at once
+  for (const char* name : {"Commandopen", "Cmd_henshu", "CommandStop"}) {
+    auto* button = Child<QPushButton>(*form, name);
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks.count(), 2) << name;
+  }
+  EXPECT_EQ(chooser_.offered.size(), 2u);
+  EXPECT_EQ(prompt_.messages.size(), 2u);
 }
 
 TEST(WindowIconTest, IsAWhiteSheetOnOrangeWithBlueAndBlackLetteringAndAGreenPencil) {

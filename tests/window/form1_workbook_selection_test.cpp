@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <QWindow>
 
 #include "tests/window/form1_fixture.h"
 #include "window/workbook_selection.h"
@@ -12,17 +14,22 @@
 namespace kobalist::testing {
 namespace {
 
-// A drop as the window system delivers it: enter, move, drop; a refused enter ends it.
-// (Qt delivers no drop without an accepted enter.)
-void Drop(QWidget& target, const QMimeData& data) {
-  const QPoint centre = target.rect().center();
-  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &enter);
-  if (!enter.isAccepted()) return;
-  QDragMoveEvent move(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &move);
-  QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &drop);
+// A drop as the window system delivers it: enter, move and drop sent to the window at the
+// target's centre, so Qt picks the widget that takes the drop; a refused enter ends it.
+// Gives the action the drop was accepted with, Qt::IgnoreAction when it was refused.
+Qt::DropAction Drop(QWidget& target, const QMimeData& data,
+                    Qt::DropActions offered = Qt::CopyAction) {
+  QWindow* window = target.window()->windowHandle();
+  const QPointF centre = target.mapTo(target.window(), target.rect().center());
+  QDragEnterEvent enter(centre.toPoint(), offered, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  if (!enter.isAccepted()) return Qt::IgnoreAction;
+  QDragMoveEvent move(centre.toPoint(), offered, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &move);
+  if (!move.isAccepted()) return Qt::IgnoreAction;
+  QDropEvent drop(centre, offered, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls) {
@@ -101,6 +108,51 @@ TEST_F(Form1Test, ADropTakesOnlyTheFirstLocalFileAndIgnoresTextAndAddresses) {
     EXPECT_EQ(path->text(), drop.expectedText);
   }
   EXPECT_TRUE(windowPlatform_.boundWorkbooks.empty());
+}
+
+TEST_F(Form1Test, AFileDropIsTakenAsACopyOrALinkAndNeverAsAMove) {
+  auto form = OpenWindow();
+  auto* path = Child<QLineEdit>(*form, "TextFile");
+  const auto file = Urls({QUrl::fromLocalFile("/home/seller/出品.xls")});
+  const struct {
+    Qt::DropActions offered;
+    Qt::DropAction taken;
+  } cases[] = {
+      {Qt::MoveAction | Qt::CopyAction, Qt::CopyAction},
+      {Qt::MoveAction | Qt::LinkAction, Qt::LinkAction},
+      {Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction},
+      {Qt::MoveAction, Qt::IgnoreAction},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.offered));
+    path->setText("/before.xls");
+    EXPECT_EQ(Drop(*path, *file, c.offered), c.taken);
+    EXPECT_EQ(path->text(), c.taken == Qt::IgnoreAction ? "/before.xls" : "/home/seller/出品.xls");
+  }
+}
+
+TEST_F(Form1Test, OnlyThePathFieldTakesDrops) {
+  auto form = OpenWindow();
+  QMimeData text;
+  text.setText("99");
+  const auto file = Urls({QUrl::fromLocalFile("/home/seller/出品.xls")});
+  const QMimeData* const dropped[] = {&text, file.get()};
+  auto* combo = Child<QComboBox>(*form, "Combo1");
+  QWidget* const fields[] = {Child<QLineEdit>(*form, "TextKaisi"),
+                             Child<QLineEdit>(*form, "TextSaishu"),
+                             Child<QLineEdit>(*form, "Text_kugurisagaku"),
+                             Child<QLineEdit>(*form, "Text_kugurichi"), combo->lineEdit()};
+  for (QWidget* field : fields) {
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    SCOPED_TRACE(edit == combo->lineEdit() ? "Combo1" : edit->objectName().toStdString());
+    edit->setText("ERROR");
+    edit->setCursorPosition(1);
+    for (const QMimeData* data : dropped) {
+      EXPECT_EQ(Drop(*edit, *data, Qt::CopyAction | Qt::MoveAction), Qt::IgnoreAction);
+      EXPECT_EQ(edit->text(), "ERROR");
+    }
+  }
+  EXPECT_EQ(form->CurrentOptions().startRowText, u"ERROR");
 }
 
 TEST(WorkbookSelectionTest, ADroppedFileBecomesTheFormsFilePathAndDroppedTextDoesNot) {
