@@ -10,6 +10,7 @@ KOBALIST_PACKAGES=(
   chromium
   xvfb xauth openbox libxcb1-dev
   curl
+  g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 kobalist_missing_packages() {
