@@ -1,10 +1,6 @@
 #include "settings/settings_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <exception>
-#include <system_error>
 
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
@@ -15,21 +11,6 @@ namespace kobalist {
 namespace {
 
 constexpr char16_t kMissing[] = u"ERROR";
-
-std::string ExecutablePath() {
-  std::string path(256, '\0');
-  for (;;) {
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) {
-      throw OperationFailure(
-          u"設定ファイルの場所を決められません: 実行ファイルのパス (/proc/self/exe) "
-          u"を読めません: " +
-          FromUtf8(std::generic_category().message(errno)));
-    }
-    if (static_cast<size_t>(length) < path.size()) return path.substr(0, length);
-    path.resize(path.size() * 2);
-  }
-}
 
 }  // namespace
 
@@ -59,9 +40,6 @@ bool SetINIValue(const std::u16string& Value, const std::u16string& KEY,
   }
 }
 
-std::u16string SettingsFilePath() {
-  std::string executable = ExecutablePath();
-  return FromUtf8(executable.substr(0, executable.rfind('/') + 1) + "kobalist.ini");
-}
+std::u16string SettingsFilePath() { return FromUtf8(ExecutableFolder() + "kobalist.ini"); }
 
 }  // namespace kobalist

@@ -6,6 +6,10 @@
 
 namespace kobalist {
 
+// The folder of the running program, with its separator at the end (UTF-8). Throws
+// OperationFailure when the system does not say.
+std::string ExecutableFolder();
+
 // The whole content of the file at path (UTF-8); nullopt when no such file exists. Throws
 // OperationFailure when it exists but cannot be read.
 std::optional<std::string> ReadSettingsBytes(const std::string& path);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,9 +16,14 @@ namespace kobalist {
 class SettingsTestFolder {
  public:
   SettingsTestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kobalist-settings-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp: " + pattern);
-    root_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      root_ = std::filesystem::temp_directory_path() /
+              ("kobalist-settings-" + std::to_string(random()));
+      if (std::filesystem::create_directory(root_)) return;
+    }
+    throw std::runtime_error("no fresh folder under " +
+                             std::filesystem::temp_directory_path().string());
   }
   ~SettingsTestFolder() { std::filesystem::remove_all(root_); }
   SettingsTestFolder(const SettingsTestFolder&) = delete;

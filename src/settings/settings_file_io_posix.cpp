@@ -1,5 +1,3 @@
-#include "settings/settings_file_io.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "settings/settings_file_io.h"
 
 namespace kobalist {
 namespace {
@@ -82,7 +81,27 @@ void FillTemporaryFile(FileDescriptor& file, const std::string& name, const std:
   if (!file.Close()) Fail(u"設定ファイルの一時ファイルを閉じられません", name, errno);
 }
 
+std::string ExecutablePath() {
+  std::string path(256, '\0');
+  for (;;) {
+    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) {
+      throw OperationFailure(
+          u"設定ファイルの場所を決められません: 実行ファイルのパス (/proc/self/exe) "
+          u"を読めません: " +
+          FromUtf8(std::generic_category().message(errno)));
+    }
+    if (static_cast<size_t>(length) < path.size()) return path.substr(0, length);
+    path.resize(path.size() * 2);
+  }
+}
+
 }  // namespace
+
+std::string ExecutableFolder() {
+  std::string executable = ExecutablePath();
+  return executable.substr(0, executable.rfind('/') + 1);
+}
 
 std::optional<std::string> ReadSettingsBytes(const std::string& path) {
   FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));

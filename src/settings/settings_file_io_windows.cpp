@@ -1,0 +1,132 @@
+#include <windows.h>
+
+#include <atomic>
+
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
+#include "settings/settings_file_io.h"
+#include "win32/win32_text.h"
+
+namespace kobalist {
+namespace {
+
+[[noreturn]] void Fail(std::u16string_view doing, const std::wstring& path, DWORD error) {
+  throw OperationFailure(std::u16string(doing) + u"「" + FromWide(path) + u"」: " +
+                         SystemErrorText(error));
+}
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  HANDLE get() const { return handle_; }
+  // Closes now, so that a failing close can be told; GetLastError says why when it gives false.
+  bool Close() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(handle) != 0;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// A new, empty file beside target, under a name that no one else uses.
+std::wstring CreateTemporaryFile(const std::wstring& target, HANDLE& handle) {
+  static std::atomic<unsigned> counter{0};
+  for (;;) {
+    std::wstring name = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                        std::to_wstring(counter.fetch_add(1)) + L".tmp";
+    handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return name;
+    if (GetLastError() != ERROR_FILE_EXISTS) {
+      Fail(u"設定ファイルの一時ファイルを作れません", name, GetLastError());
+    }
+  }
+}
+
+void FillTemporaryFile(FileHandle& file, const std::wstring& name, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    DWORD chunk = bytes.size() > 1u << 20 ? 1u << 20 : static_cast<DWORD>(bytes.size());
+    if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) {
+      Fail(u"設定ファイルの一時ファイルに書けません", name, GetLastError());
+    }
+    bytes.remove_prefix(written);
+  }
+  if (!FlushFileBuffers(file.get())) {
+    Fail(u"設定ファイルの一時ファイルをディスクに書き込めません", name, GetLastError());
+  }
+  if (!file.Close()) Fail(u"設定ファイルの一時ファイルを閉じられません", name, GetLastError());
+}
+
+}  // namespace
+
+std::string ExecutableFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) {
+      throw OperationFailure(
+          u"設定ファイルの場所を決められません: 実行ファイルのパスを読めません: " +
+          SystemErrorText(GetLastError()));
+    }
+    if (length < path.size()) {
+      path.resize(length);
+      return ToUtf8(FromWide(path.substr(0, path.find_last_of(L"\\/") + 1)));
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::optional<std::string> ReadSettingsBytes(const std::string& path) {
+  std::wstring widePath = WideFromUtf8(path);
+  FileHandle file(CreateFileW(widePath.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    Fail(u"設定ファイルを開けません", widePath, error);
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+      Fail(u"設定ファイルを読めません", widePath, GetLastError());
+    }
+    if (got == 0) return bytes;
+    bytes.append(buffer, got);
+  }
+}
+
+void ReplaceSettingsBytes(const std::string& path, std::string_view bytes) {
+  std::wstring target = WideFromUtf8(path);
+  // The move would replace a read-only file too; it stays as it is.
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    Fail(u"設定ファイルに書き込めません", target, ERROR_ACCESS_DENIED);
+  }
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::wstring name = CreateTemporaryFile(target, handle);
+  FileHandle file(handle);
+  try {
+    FillTemporaryFile(file, name, bytes);
+    if (!MoveFileExW(name.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      Fail(u"設定ファイルを置き換えられません", target, GetLastError());
+    }
+  } catch (const OperationFailure&) {
+    DeleteFileW(name.c_str());
+    throw;
+  }
+}
+
+}  // namespace kobalist
