@@ -11,6 +11,7 @@ KOBALIST_PACKAGES=(
   xvfb xauth openbox libxcb1-dev
   curl
   g++-mingw-w64-x86-64-posix googletest wine wine64
+  dpkg-dev desktop-file-utils appstream
 )
 
 kobalist_missing_packages() {

@@ -6,7 +6,7 @@
 namespace kobalist {
 namespace {
 
-constexpr int kSize = 32;
+constexpr int kGrid = 32;
 const QColor kOrange(255, 128, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 150, 60);
@@ -46,15 +46,22 @@ void DrawPencil(QPainter& painter) {
 
 }  // namespace
 
-QImage DrawWindowIcon() {
-  QImage image(kSize, kSize, QImage::Format_RGB32);
+QImage DrawIconPicture(int size) {
+  QImage image(size, size, QImage::Format_RGB32);
   image.fill(kOrange);
   QPainter painter(&image);
+  // At the grid's own size every line falls on whole pixels; other sizes are smoothed.
+  painter.setRenderHint(QPainter::Antialiasing, size != kGrid);
+  painter.scale(static_cast<double>(size) / kGrid, static_cast<double>(size) / kGrid);
   DrawSheet(painter);
   DrawLettering(painter);
   DrawPencil(painter);
   painter.end();
-  return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+  return image;
+}
+
+QImage DrawWindowIcon() {
+  return DrawIconPicture(kGrid).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
 }
 
 }  // namespace kobalist
