@@ -24,7 +24,8 @@ class SpreadsheetWorksheet {
   // count from 1.
   virtual CellValue ReadValue(int32_t row, int column) = 0;
   // Fills the cell solid pure red (0xFF0000). Its value, font, borders and number format
-  // stay as they are; the workbook then shows as modified and is never saved.
+  // stay as they are; the workbook then shows as modified and is never saved. Fails when
+  // the fill did not take (a protected sheet), naming the sheet and the cause.
   virtual void PaintRed(int32_t row, int column) = 0;
 };
 

@@ -98,10 +98,10 @@ std::unique_ptr<SpreadsheetWorkbook> CalcApplication::ActiveWorkbook() {
 }
 
 std::unique_ptr<SpreadsheetWorkbook> CalcApplication::WorkbookByFile(const std::u16string& path) {
-  const rtl::OUString url = FileUrl(FilePath(path));
+  const std::filesystem::path file = FilePath(path);
   std::vector<Reference<css::frame::XModel>> loaded =
       OfficeCall(u"LibreOffice で開いているブックを調べられません",
-                 [&] { return LoadedSpreadsheets(*connection_, url); });
+                 [&] { return LoadedSpreadsheets(*connection_, file); });
   if (!loaded.empty()) return Take(loaded.front());
   return Open(path);
 }

@@ -22,7 +22,8 @@ class CalcApplication : public SpreadsheetApplication {
   std::unique_ptr<SpreadsheetWorkbook> Open(const std::u16string& path) override;
   // The office's current component, when it is a spreadsheet document.
   std::unique_ptr<SpreadsheetWorkbook> ActiveWorkbook() override;
-  // The loaded spreadsheet document whose URL is the file's, else the file opened.
+  // The loaded spreadsheet document of the file, however either path is spelt, else the
+  // file opened.
   std::unique_ptr<SpreadsheetWorkbook> WorkbookByFile(const std::u16string& path) override;
   // Shows the windows of the documents taken through this object.
   void MakeVisible() override;

@@ -18,6 +18,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 
 #include "automation/calc/calc_document_window.h"
 #include "automation/calc/calc_files.h"
@@ -65,8 +66,17 @@ CalcDocumentProbe::~CalcDocumentProbe() = default;
 
 int CalcDocumentProbe::LoadedCopies(const std::u16string& path) {
   return calc::OfficeCall(u"検査: 開いている文書", [&] {
-    return static_cast<int>(
-        calc::LoadedSpreadsheets(*connection_, calc::FileUrl(calc::FilePath(path))).size());
+    return static_cast<int>(calc::LoadedSpreadsheets(*connection_, calc::FilePath(path)).size());
+  });
+}
+
+int CalcDocumentProbe::LoadedDocuments() {
+  return calc::OfficeCall(u"検査: 開いている文書の数", [&] {
+    int count = 0;
+    Reference<css::container::XEnumeration> components =
+        connection_->Desktop()->getComponents()->createEnumeration();
+    for (; components->hasMoreElements(); components->nextElement()) ++count;
+    return count;
   });
 }
 
@@ -74,7 +84,7 @@ namespace {
 
 Reference<css::frame::XModel> TheLoaded(const calc::OfficeConnection& office,
                                         const std::u16string& path) {
-  auto loaded = calc::LoadedSpreadsheets(office, calc::FileUrl(calc::FilePath(path)));
+  auto loaded = calc::LoadedSpreadsheets(office, calc::FilePath(path));
   if (loaded.empty()) throw OperationFailure(u"検査: " + path + u" は開かれていません");
   return loaded.front();
 }
@@ -157,6 +167,18 @@ int CalcDocumentProbe::ActiveSheetIndex(const std::u16string& path) {
       if (names[i] == active) return static_cast<int>(i);
     }
     return -1;
+  });
+}
+
+std::u16string CalcDocumentProbe::ProtectFirstSheet(const std::u16string& path) {
+  return calc::OfficeCall(u"検査: シートの保護", [&] {
+    Reference<css::container::XIndexAccess> sheets(
+        Reference<css::sheet::XSpreadsheetDocument>(TheLoaded(*connection_, path), UNO_QUERY_THROW)
+            ->getSheets(),
+        UNO_QUERY_THROW);
+    Reference<css::util::XProtectable>(sheets->getByIndex(0), UNO_QUERY_THROW)->protect("");
+    return calc::FromOUString(
+        Reference<css::container::XNamed>(sheets->getByIndex(0), UNO_QUERY_THROW)->getName());
   });
 }
 

@@ -42,6 +42,8 @@ class CalcDocumentProbe {
 
   // How many copies of the file the office has loaded.
   int LoadedCopies(const std::u16string& path);
+  // How many documents the office has loaded, whatever their files.
+  int LoadedDocuments();
   // The cell's background: CellBackColor and IsCellBackgroundTransparent.
   Fill CellFill(const std::u16string& path, int32_t row, int column);
   // The cell's shown text and its number format code, which a paint must leave alone.
@@ -52,6 +54,8 @@ class CalcDocumentProbe {
   void ShowNewSecondSheet(const std::u16string& path);
   // The position of the view's active sheet, 0 for the first.
   int ActiveSheetIndex(const std::u16string& path);
+  // Protects the first sheet without a password; gives the sheet's name.
+  std::u16string ProtectFirstSheet(const std::u16string& path);
   void SetCellNumber(const std::u16string& path, int32_t row, int column, double value);
   // Loads the file (a second time when already loaded) and makes it the current document.
   void LoadAndActivate(const std::u16string& path);

@@ -37,14 +37,31 @@ bool IsSpreadsheet(const Reference<css::uno::XInterface>& component) {
   return Reference<css::sheet::XSpreadsheetDocument>(component, UNO_QUERY).is();
 }
 
+namespace {
+
+bool IsTheFile(const rtl::OUString& documentUrl, const rtl::OUString& url,
+               const std::filesystem::path& path) {
+  if (documentUrl == url) return true;
+  rtl::OUString documentPath;
+  if (documentUrl.isEmpty() ||
+      osl::FileBase::getSystemPathFromFileURL(documentUrl, documentPath) != osl::FileBase::E_None) {
+    return false;
+  }
+  std::error_code error;
+  return std::filesystem::equivalent(ToUtf8(FromOUString(documentPath)), path, error);
+}
+
+}  // namespace
+
 std::vector<Reference<css::frame::XModel>> LoadedSpreadsheets(const OfficeConnection& office,
-                                                              const rtl::OUString& url) {
+                                                              const std::filesystem::path& path) {
+  const rtl::OUString url = FileUrl(path);
   std::vector<Reference<css::frame::XModel>> found;
   Reference<css::container::XEnumeration> components =
       office.Desktop()->getComponents()->createEnumeration();
   while (components->hasMoreElements()) {
     Reference<css::frame::XModel> document(components->nextElement(), UNO_QUERY);
-    if (document.is() && document->getURL() == url && IsSpreadsheet(document)) {
+    if (document.is() && IsSpreadsheet(document) && IsTheFile(document->getURL(), url, path)) {
       found.push_back(document);
     }
   }

@@ -17,9 +17,10 @@ std::filesystem::path FilePath(const std::u16string& path);
 rtl::OUString FileUrl(const std::filesystem::path& path);
 
 bool IsSpreadsheet(const css::uno::Reference<css::uno::XInterface>& component);
-// The spreadsheet documents loaded in the office from the file URL, in the office's
-// order. Throws css::uno::Exception as the office raises it.
+// The spreadsheet documents loaded in the office from the file at path, in the office's
+// order: the same file, however its path is spelt (links, "..", a second hard link).
+// Throws css::uno::Exception as the office raises it.
 std::vector<css::uno::Reference<css::frame::XModel>> LoadedSpreadsheets(
-    const OfficeConnection& office, const rtl::OUString& url);
+    const OfficeConnection& office, const std::filesystem::path& path);
 
 }  // namespace kobalist::calc

@@ -1,5 +1,6 @@
 #include "automation/calc/calc_platform.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -21,6 +22,25 @@ namespace {
 constexpr auto kRetryPause = std::chrono::milliseconds(100);
 // How long a handed-over start or an ended launcher gets until the office listens.
 constexpr auto kHandoverTimeout = std::chrono::seconds(10);
+
+// "10 秒", "1.5 秒".
+std::u16string SecondsText(std::chrono::milliseconds duration) {
+  const auto tenths = (duration.count() + 50) / 100;
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  return FromUtf8(text) + u" 秒";
+}
+
+// A name another user made first: the office cannot listen there, and a start would hand
+// its command line to whoever listens on the single-instance pipe.
+void RefuseForeignName(const std::string& socketPath, std::u16string_view use) {
+  const std::optional<uid_t> owner = calc::ForeignOwner(socketPath);
+  if (!owner) return;
+  throw OperationFailure(
+      u"LibreOffice を起動できません: " + std::u16string(use) + u"の名前 " + FromUtf8(socketPath) +
+      u" を別のユーザー（ユーザーID " + FromUtf8(std::to_string(*owner)) +
+      u"）が先に作っています。そのユーザーに消してもらうか、管理者に相談してください");
+}
 
 }  // namespace
 
@@ -45,27 +65,39 @@ std::unique_ptr<SpreadsheetApplication> CalcPlatform::AttachOffice() {
   if (auto connection = calc::OfficeConnection::TryConnect(options_.pipeName)) {
     return std::make_unique<calc::CalcApplication>(std::move(connection));
   }
-  const std::string singleInstance = calc::OfficePipeSocketPath(
-      calc::SingleInstancePipeName(calc::OUStringFromUtf8(ProfileUrl())));
-  if (!calc::OwnSocketAccepts(singleInstance)) return nullptr;
+  if (!calc::OwnSocketAccepts(SingleInstanceSocketPath())) return nullptr;
   // Kept with the launched ones: should the office end meanwhile, this start becomes the
   // office itself.
   launched_.push_back(StartOffice(false));
-  if (auto application = ConnectWithin(kHandoverTimeout, *launched_.back())) return application;
+  if (auto application = ConnectWithin(kHandoverTimeout, *launched_.back(), nullptr)) {
+    return application;
+  }
   throw OperationFailure(u"起動中の LibreOffice にパイプ " + FromUtf8(options_.pipeName) +
-                         u" での接続の受け付けを頼みましたが、応答がありません");
+                         u" での接続の受け付けを頼みましたが、" + SecondsText(kHandoverTimeout) +
+                         u"待っても応答がありません");
 }
 
 std::unique_ptr<SpreadsheetApplication> CalcPlatform::LaunchOffice() {
+  RefuseForeignName(calc::OfficePipeSocketPath(options_.pipeName), u"接続用のパイプ");
+  RefuseForeignName(SingleInstanceSocketPath(), u"起動の受け渡し用のパイプ");
   launched_.push_back(StartOffice(options_.headless));
   launchedPid_ = launched_.back()->Pid();
-  if (auto application = ConnectWithin(options_.launchTimeout, *launched_.back())) {
+  std::optional<std::chrono::milliseconds> endedAfter;
+  if (auto application = ConnectWithin(options_.launchTimeout, *launched_.back(), &endedAfter)) {
     return application;
   }
-  throw OperationFailure(u"LibreOffice を起動しましたが、パイプ " + FromUtf8(options_.pipeName) +
-                         u" で応答しません（" +
-                         FromUtf8(std::to_string(options_.launchTimeout.count())) +
-                         u" ミリ秒待ちました）");
+  const std::u16string pipe = u"パイプ " + FromUtf8(options_.pipeName);
+  if (!endedAfter) {
+    throw OperationFailure(u"LibreOffice を起動しましたが、" + SecondsText(options_.launchTimeout) +
+                           u"待っても" + pipe + u" で応答しません");
+  }
+  const auto waitedAfter =
+      std::clamp(options_.launchTimeout - *endedAfter, std::chrono::milliseconds(0),
+                 std::chrono::milliseconds(kHandoverTimeout));
+  throw OperationFailure(u"LibreOffice（soffice）を起動しましたが、" + SecondsText(*endedAfter) +
+                         u"で終了しました（同じプロファイルで動いている LibreOffice に起動を渡した"
+                         u"とみられます）。その後 " +
+                         SecondsText(waitedAfter) + u"待っても" + pipe + u" で応答しません");
 }
 
 pid_t CalcPlatform::LaunchedOfficePidForTesting() const { return launchedPid_; }
@@ -88,9 +120,16 @@ std::unique_ptr<calc::OfficeProcess> CalcPlatform::StartOffice(bool headless) co
   return calc::OfficeProcess::Start(argv, options_.endLaunchedOffice);
 }
 
+std::string CalcPlatform::SingleInstanceSocketPath() const {
+  return calc::OfficePipeSocketPath(
+      calc::SingleInstancePipeName(calc::OUStringFromUtf8(ProfileUrl())));
+}
+
 std::unique_ptr<SpreadsheetApplication> CalcPlatform::ConnectWithin(
-    std::chrono::milliseconds timeout, const calc::OfficeProcess& starting) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::chrono::milliseconds timeout, const calc::OfficeProcess& starting,
+    std::optional<std::chrono::milliseconds>* endedAfter) {
+  const auto start = std::chrono::steady_clock::now();
+  auto deadline = start + timeout;
   bool endSeen = false;
   std::optional<OperationFailure> lastFailure;
   for (;;) {
@@ -108,6 +147,9 @@ std::unique_ptr<SpreadsheetApplication> CalcPlatform::ConnectWithin(
     if (!endSeen && starting.HasEnded()) {
       endSeen = true;
       deadline = std::min(deadline, now + kHandoverTimeout);
+      if (endedAfter != nullptr) {
+        *endedAfter = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
+      }
     }
     if (now >= deadline) {
       if (lastFailure) throw *lastFailure;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ class CalcPlatform : public SpreadsheetPlatform {
   // command line to the running office) and connects. nullptr when no office runs.
   std::unique_ptr<SpreadsheetApplication> Attach() override;
   // Starts soffice listening on the pipe and connects once it answers, within
-  // launchTimeout.
+  // launchTimeout. Fails at once, naming the user, when another user has made the pipe's
+  // or the single-instance pipe's name first.
   std::unique_ptr<SpreadsheetApplication> Launch() override;
 
   // The options, with the pipe's default name filled in.
@@ -57,8 +59,13 @@ class CalcPlatform : public SpreadsheetPlatform {
   std::unique_ptr<SpreadsheetApplication> LaunchOffice();
   std::string ProfileUrl() const;
   std::unique_ptr<calc::OfficeProcess> StartOffice(bool headless) const;
-  std::unique_ptr<SpreadsheetApplication> ConnectWithin(std::chrono::milliseconds timeout,
-                                                        const calc::OfficeProcess& starting);
+  std::string SingleInstanceSocketPath() const;
+  // The application once the office answers on the pipe, or nullptr after timeout, or
+  // sooner when the start ended (it handed over to a running office): that office gets a
+  // while of its own. endedAfter, when given, tells when the start was seen to end.
+  std::unique_ptr<SpreadsheetApplication> ConnectWithin(
+      std::chrono::milliseconds timeout, const calc::OfficeProcess& starting,
+      std::optional<std::chrono::milliseconds>* endedAfter);
 
   Options options_;
   // Every soffice this platform started, hand-overs to a running office included.

@@ -1,17 +1,26 @@
 #include "automation/calc/calc_worksheet.h"
 
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 
 #include "automation/calc/calc_document_window.h"
 #include "automation/calc/office_failure.h"
+#include "automation/calc/uno_environment.h"
 #include "automation/spreadsheet_cell_name.h"
 
 namespace kobalist::calc {
 
 using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+constexpr sal_Int32 kRed = 0xFF0000;
+
+}  // namespace
 
 CalcWorksheet::CalcWorksheet(std::shared_ptr<OfficeConnection> connection,
                              Reference<css::frame::XModel> document,
@@ -43,19 +52,36 @@ CellValue CalcWorksheet::ReadValue(int32_t row, int column) {
 }
 
 void CalcWorksheet::PaintRed(int32_t row, int column) {
-  OfficeCall(u"ブック " + documentName_ + u" のセル " + SpreadsheetCellName(row, column) +
-                 u" を赤く塗れません",
-             [&] {
-               // Names in ascending order, as setPropertyValues requires.
-               css::uno::Sequence<rtl::OUString> names(2);
-               names[0] = "CellBackColor";
-               names[1] = "IsCellBackgroundTransparent";
-               css::uno::Sequence<css::uno::Any> values(2);
-               values[0] <<= sal_Int32(0xFF0000);
-               values[1] <<= false;
-               Reference<css::beans::XMultiPropertySet>(Cell(row, column), UNO_QUERY_THROW)
-                   ->setPropertyValues(names, values);
-             });
+  const std::u16string doing = u"ブック " + documentName_ + u" のセル " +
+                               SpreadsheetCellName(row, column) + u" を赤く塗れません";
+  OfficeCall(doing, [&] {
+    // Names in ascending order, as setPropertyValues requires.
+    css::uno::Sequence<rtl::OUString> names(2);
+    names[0] = "CellBackColor";
+    names[1] = "IsCellBackgroundTransparent";
+    css::uno::Sequence<css::uno::Any> values(2);
+    values[0] <<= kRed;
+    values[1] <<= false;
+    Reference<css::beans::XMultiPropertySet> cell(Cell(row, column), UNO_QUERY_THROW);
+    cell->setPropertyValues(names, values);
+    // The office ignores a change it refuses (a protected sheet) without a word.
+    const css::uno::Sequence<css::uno::Any> now = cell->getPropertyValues(names);
+    sal_Int32 color = 0;
+    bool transparent = true;
+    if (!(now[0] >>= color) || color != kRed || !(now[1] >>= transparent) || transparent) {
+      throw OperationFailure(doing + u": " + WhyAChangeDidNotTake());
+    }
+  });
+}
+
+std::u16string CalcWorksheet::WhyAChangeDidNotTake() {
+  const std::u16string sheet =
+      u"シート「" +
+      FromOUString(Reference<css::container::XNamed>(sheet_, UNO_QUERY_THROW)->getName()) + u"」";
+  if (Reference<css::util::XProtectable>(sheet_, UNO_QUERY_THROW)->isProtected()) {
+    return sheet + u"が保護されているため、LibreOffice が変更を受け付けませんでした";
+  }
+  return sheet + u"への変更を LibreOffice が受け付けませんでした";
 }
 
 Reference<css::table::XCell> CalcWorksheet::Cell(int32_t row, int column) {

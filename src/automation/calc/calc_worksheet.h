@@ -26,6 +26,8 @@ class CalcWorksheet : public SpreadsheetWorksheet {
 
  private:
   css::uno::Reference<css::table::XCell> Cell(int32_t row, int column);
+  // Why the office left the sheet as it was. Throws css::uno::Exception.
+  std::u16string WhyAChangeDidNotTake();
 
   std::shared_ptr<OfficeConnection> connection_;
   css::uno::Reference<css::frame::XModel> document_;

@@ -37,6 +37,12 @@ bool OwnSocketAccepts(const std::string& path) {
   return accepts;
 }
 
+std::optional<uid_t> ForeignOwner(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0 || status.st_uid == geteuid()) return std::nullopt;
+  return status.st_uid;
+}
+
 std::string SingleInstancePipeName(const rtl::OUString& profileUrl) {
   sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5];
   rtl_digest_MD5(profileUrl.getStr(), static_cast<sal_uInt32>(profileUrl.getLength()) * 2, digest,

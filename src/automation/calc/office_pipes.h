@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <rtl/ustring.hxx>
 #include <string>
 #include <string_view>
@@ -13,6 +16,10 @@ std::string OfficePipeSocketPath(std::string_view pipeName);
 // True when path is a socket owned by this user (only this user's own processes can have
 // made it) that accepts connections now. A socket left behind by a crash accepts none.
 bool OwnSocketAccepts(const std::string& path);
+
+// The owner of whatever is at path when that is another user: a name there, made first,
+// keeps the office from taking it. nullopt when nothing is there or it is this user's.
+std::optional<uid_t> ForeignOwner(const std::string& path);
 
 // The pipe through which a running office takes the command lines of later starts with
 // the same profile ("file:///home/u/.config/libreoffice/4"): named after the MD5 of the

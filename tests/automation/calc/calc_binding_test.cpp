@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +18,7 @@
 
 #include "automation/calc/calc_document_probe.h"
 #include "automation/calc/calc_platform.h"
+#include "automation/calc/office_pipes.h"
 #include "automation/calc/office_process.h"
 #include "automation/calc/uno_environment.h"
 #include "automation/workbook_binding.h"
@@ -29,6 +33,7 @@ using Kind = ProbeCell::Kind;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 const CalcDocumentProbe::Fill kRed{0xFF0000, false};
 
@@ -142,6 +147,43 @@ TEST_F(CalcBindingTest, MarkRowPaintsATillEOfThatRowRedAndLeavesTheRestAndTheFil
   EXPECT_EQ(FileBytes(chosen_), onDisk);
 }
 
+TEST_F(CalcBindingTest, APaintOnAProtectedSheetFailsNamingTheSheetAndTheCause) {
+  CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
+  binding_.BindChosenWorkbook(chosen_, status_);
+  auto source = binding_.BindWorkbook(chosen_, status_);
+  const std::string sheet = ToUtf8(probe.ProtectFirstSheet(chosen_));
+
+  try {
+    source->MarkRow(7);
+    ADD_FAILURE() << "the row counts as marked";
+  } catch (const OperationFailure& failure) {
+    EXPECT_THAT(failure.what(), HasSubstr("シート「" + sheet + "」"));
+    EXPECT_THAT(failure.what(), HasSubstr("保護"));
+    EXPECT_THAT(failure.what(), HasSubstr("A7"));
+  }
+  EXPECT_TRUE(probe.CellFill(chosen_, 7, 1).transparent);
+}
+
+TEST_F(CalcBindingTest, AWorkbookChosenUnderAnotherSpellingOfItsFileIsTheCopyAlreadyOpen) {
+  CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
+  const std::filesystem::path file(ToUtf8(chosen_));
+  const std::filesystem::path fileLink = file.parent_path() / "link.xlsx";
+  const std::filesystem::path folderLink = file.parent_path() / "linked";
+  std::filesystem::create_symlink(file, fileLink);
+  std::filesystem::create_directory_symlink(file.parent_path(), folderLink);
+  const std::u16string throughFileLink = FromUtf8(fileLink.string());
+  const std::u16string throughFolderLink = FromUtf8((folderLink / file.filename()).string());
+  const std::vector<std::pair<std::u16string, std::u16string>> spellings{
+      {chosen_, throughFileLink}, {throughFileLink, chosen_}, {throughFolderLink, throughFileLink}};
+  for (const auto& [first, second] : spellings) {
+    SCOPED_TRACE(ToUtf8(first) + " then " + ToUtf8(second));
+    probe.CloseAll();
+    binding_.BindChosenWorkbook(first, status_);
+    binding_.BindChosenWorkbook(second, status_);
+    EXPECT_EQ(probe.LoadedDocuments(), 1);
+  }
+}
+
 TEST_F(CalcBindingTest, EveryReadAsksTheOfficeAnew) {
   CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
   binding_.BindChosenWorkbook(chosen_, status_);
@@ -235,6 +277,100 @@ TEST_F(CalcBindingTest, AKilledOfficeFailsTheNextCallAndItsLocksDoNotBlockTheNex
   EXPECT_THAT(status_.statuses, ElementsAre(u"Excelファイルを起動中・・・", u""));
   source->MarkRow(2);
   EXPECT_EQ(CalcDocumentProbe(platform_.options()).CellFill(chosen_, 2, 1), kRed);
+}
+
+// Stands in for an office of this user that takes a start's command line on its
+// single-instance pipe and then never listens: the started soffice hands over and ends.
+class OfficeThatNeverListens {
+ public:
+  explicit OfficeThatNeverListens(const std::string& socketPath) : path_(socketPath) {
+    listening_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
+    if (bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(listening_, 4) != 0) {
+      ADD_FAILURE() << path_ << ": " << std::strerror(errno);
+    }
+    serving_ = std::thread([this] {
+      for (int client; (client = accept(listening_, nullptr, nullptr)) >= 0; close(client)) {
+        const char ask[] = "InternalIPC::SendArguments";
+        const char done[] = "InternalIPC::ProcessingDone";
+        if (write(client, ask, sizeof(ask)) < 0) continue;
+        char byte = 1;
+        while (byte != 0 && read(client, &byte, 1) == 1) {
+        }
+        if (write(client, done, sizeof(done)) < 0) continue;
+      }
+    });
+  }
+  ~OfficeThatNeverListens() {
+    shutdown(listening_, SHUT_RDWR);
+    serving_.join();
+    close(listening_);
+    std::filesystem::remove(path_);
+  }
+
+ private:
+  std::string path_;
+  int listening_ = -1;
+  std::thread serving_;
+};
+
+std::string SingleInstanceSocketPath(const CalcPlatformOptions& options) {
+  rtl::OUString profileUrl;
+  osl::FileBase::getFileURLFromSystemPath(calc::OUStringFromUtf8(options.profileDir), profileUrl);
+  return calc::OfficePipeSocketPath(calc::SingleInstancePipeName(profileUrl));
+}
+
+TEST(CalcLaunchTest, AStartHandedToAnOfficeThatNeverListensSaysWhatHappenedAndHowLongItWaited) {
+  testing::OfficeTestEnvironment environment;
+  CalcPlatformOptions options = environment.Options();
+  options.launchTimeout = std::chrono::seconds(40);
+  CalcPlatform platform(options);
+  OfficeThatNeverListens office(SingleInstanceSocketPath(options));
+
+  try {
+    platform.Launch();
+    ADD_FAILURE() << "launched";
+  } catch (const OperationFailure& failure) {
+    EXPECT_THAT(failure.what(), HasSubstr("終了"));
+    EXPECT_THAT(failure.what(), HasSubstr("10 秒"));
+    EXPECT_THAT(failure.what(), Not(HasSubstr("40000")));
+    EXPECT_THAT(failure.what(), Not(HasSubstr("40 秒")));
+  }
+}
+
+TEST(CalcLaunchTest, APipeAnotherUserMadeFirstIsReportedWithItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a socket that another user owns";
+  for (const bool singleInstance : {false, true}) {
+    testing::OfficeTestEnvironment environment;
+    CalcPlatformOptions options = environment.Options();
+    options.launchTimeout = std::chrono::seconds(20);
+    const std::string path = singleInstance ? SingleInstanceSocketPath(options)
+                                            : calc::OfficePipeSocketPath(options.pipeName);
+    SCOPED_TRACE(path);
+    CalcPlatform platform(options);
+    const int squatter = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(squatter, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(squatter, 4), 0);
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+
+    EXPECT_EQ(platform.Attach(), nullptr);
+    try {
+      platform.Launch();
+      ADD_FAILURE() << "launched";
+    } catch (const OperationFailure& failure) {
+      EXPECT_THAT(failure.what(), HasSubstr(path));
+      EXPECT_THAT(failure.what(), HasSubstr("別のユーザー"));
+      EXPECT_THAT(failure.what(), HasSubstr("65534"));
+    }
+    close(squatter);
+    std::filesystem::remove(path);
+  }
 }
 
 }  // namespace
