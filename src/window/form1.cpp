@@ -27,6 +27,10 @@ constexpr int kDesignLeft = 180;
 constexpr int kDesignTop = 450;
 constexpr int kDesignClientWidth = 5790;
 constexpr int kDesignClientHeight = 5475;
+// A window that does not show its command row is no use: a saved size smaller than that is
+// not restored.
+constexpr int kCommandRowRight = 4935;
+constexpr int kCommandRowBottom = 975;
 
 // The run's answer to a stop, which after a close during the run would land in no window.
 constexpr char16_t kStopAcknowledgement[] = u"キャンセルしました";
@@ -97,6 +101,8 @@ Form1::Form1(RunPlatform& runPlatform, WindowPlatform& windowPlatform, UserPromp
       prompt_(prompt),
       settingsPath_(std::move(settingsPath)),
       sellerSiteBase_(std::move(sellerSiteBase)),
+      restoredFrame_(*this,
+                     QSize(TwipsToPixels(kCommandRowRight), TwipsToPixels(kCommandRowBottom))),
       ui_(BuildControls(*this)),
       selection_(*ui_.TextFile, form_, chooser, windowPlatform, *this) {
   setObjectName(QStringLiteral("Form1"));
@@ -270,17 +276,8 @@ float Form1::Height() const { return PixelsToTwips(frameGeometry().height()); }
 void Form1::SetLeft(float twips) { restoredFrame_.SetLeft(TwipsToPixels(twips)); }
 void Form1::SetTop(float twips) { restoredFrame_.SetTop(TwipsToPixels(twips)); }
 
-void Form1::SetWidth(float twips) {
-  const int pixels = TwipsToPixels(twips);
-  if (pixels < 0) throw std::out_of_range("negative window width");
-  restoredFrame_.SetWidth(pixels);
-}
-
-void Form1::SetHeight(float twips) {
-  const int pixels = TwipsToPixels(twips);
-  if (pixels < 0) throw std::out_of_range("negative window height");
-  restoredFrame_.SetHeight(pixels);
-}
+void Form1::SetWidth(float twips) { restoredFrame_.SetWidth(TwipsToPixels(twips)); }
+void Form1::SetHeight(float twips) { restoredFrame_.SetHeight(TwipsToPixels(twips)); }
 
 QLineEdit* Form1::TextField(Text which) const {
   switch (which) {

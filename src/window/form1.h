@@ -86,7 +86,7 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
   bool running_ = false;
   bool closedDuringRun_ = false;
 
-  RestoredFrame restoredFrame_{*this};
+  RestoredFrame restoredFrame_;
 
   // The controls under their design names, children of the window.
   struct Controls {

@@ -1,10 +1,22 @@
 #include "window/restored_frame.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <vector>
+
+#include "window/usable_frame.h"
 
 namespace kobalist {
+namespace {
+
+PixelRect ToPixelRect(const QRect& rect) {
+  return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+}  // namespace
 
 void RestoredFrame::SetLeft(int pixels) {
   left_ = pixels;
@@ -34,12 +46,17 @@ QMargins RestoredFrame::Margins() const {
 // Always by the inside area: how a window manager reads a frame position varies.
 void RestoredFrame::Apply() {
   const QMargins frame = Margins();
-  QRect inside = window_.geometry();
-  if (left_) inside.moveLeft(*left_ + frame.left());
-  if (top_) inside.moveTop(*top_ + frame.top());
-  if (width_) inside.setWidth(*width_ - frame.left() - frame.right());
-  if (height_) inside.setHeight(*height_ - frame.top() - frame.bottom());
-  window_.setGeometry(inside);
+  if (!designInside_) designInside_ = window_.geometry();
+  std::vector<PixelRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    screens.push_back(ToPixelRect(screen->availableGeometry()));
+  }
+  const PixelRect outer =
+      UsableFrame({left_, top_, width_, height_}, ToPixelRect(designInside_->marginsAdded(frame)),
+                  minimumInside_.width() + frame.left() + frame.right(),
+                  minimumInside_.height() + frame.top() + frame.bottom(), screens);
+  window_.setGeometry(
+      QRect(outer.left, outer.top, outer.width, outer.height).marginsRemoved(frame));
   appliedWith_ = frame;
   awaitingFrame_ = frame.isNull();
   if (awaitingFrame_ && window_.windowHandle()) window_.windowHandle()->installEventFilter(this);

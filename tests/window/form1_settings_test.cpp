@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 #include "settings/settings_file.h"
 #include "tests/window/form1_fixture.h"
@@ -122,6 +125,56 @@ TEST_F(Form1Test, AnUnusablePositionLeavesTheDesignPlaceAndTheOtherValuesApply) 
   auto form = OpenWindow();
   EXPECT_EQ(form->geometry().topLeft(), QPoint(12, 30));
   EXPECT_EQ(Child<QLineEdit>(*form, "TextKaisi")->text(), "");
+}
+
+// Saved frame values in pixels (the file keeps twips, 15 to a pixel); nullptr: not saved.
+struct SavedFrameCase {
+  const char* what;
+  const char16_t* left;
+  const char16_t* top;
+  const char16_t* width;
+  const char16_t* height;
+  QRect shown;
+};
+
+TEST_F(Form1Test, OnlyASavedFrameThatLeavesTheWholeWindowUsableOnAScreenIsRestored) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_EQ(screen, QRect(0, 0, 800, 800)) << "the cases are laid out for this screen";
+  // The design: the frame at 10, 28, 390 by 369 pixels (the inside area 12, 30, 386 by 365).
+  const SavedFrameCase cases[] = {
+      {"usable", u"1500", u"1200", u"7500", u"6000", QRect(100, 80, 500, 400)},
+      {"zero width", u"1500", u"1200", u"0", u"6000", QRect(100, 80, 390, 400)},
+      {"zero height", u"1500", u"1200", u"7500", u"0", QRect(100, 80, 500, 369)},
+      {"negative size", u"1500", u"1200", u"-7500", u"-15", QRect(100, 80, 390, 369)},
+      {"narrower than the command row", u"1500", u"1200", u"4500", u"6000",
+       QRect(100, 80, 390, 400)},
+      {"enormous", u"1500", u"1200", u"1E+07", u"1E+07", QRect(100, 80, 390, 369)},
+      {"wider than the screen", u"0", u"0", u"12015", u"6000", QRect(0, 0, 390, 400)},
+      {"as large as the screen", u"0", u"0", u"12000", u"12000", QRect(0, 0, 800, 800)},
+      {"far off the left", u"-150000", u"1200", u"7500", u"6000", QRect(10, 80, 500, 400)},
+      {"a corner on the screen", u"11850", u"11850", u"7500", u"6000", QRect(10, 28, 500, 400)},
+      {"the foot off the screen", u"1500", u"6750", u"7500", u"6000", QRect(100, 28, 500, 400)},
+      {"beyond int32 pixels", u"1E+30", u"-1E+30", nullptr, nullptr, QRect(10, 28, 390, 369)},
+      {"a place the saved width pushes off the screen", u"5250", u"1200", u"7500", nullptr,
+       QRect(10, 80, 500, 369)},
+  };
+  for (const SavedFrameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(QString::fromStdU16String(SettingsPath()));
+    const std::pair<const char16_t*, const char16_t*> saved[] = {
+        {u"LEFT", c.left}, {u"TOP", c.top}, {u"WIDTH", c.width}, {u"HEIGHT", c.height}};
+    for (const auto& [key, value] : saved) {
+      if (value) SetINIValue(value, key, u"LOCATION", SettingsPath());
+    }
+    auto form = OpenWindow();
+    EXPECT_EQ(form->frameGeometry(), c.shown);
+    form->close();
+    // What is saved again is what the window showed, never the value it could not take.
+    EXPECT_EQ(GetINIValue(u"LEFT", u"LOCATION", SettingsPath()),
+              FromUtf8(std::to_string(c.shown.x() * 15)));
+    EXPECT_EQ(GetINIValue(u"HEIGHT", u"LOCATION", SettingsPath()),
+              FromUtf8(std::to_string(c.shown.height() * 15)));
+  }
 }
 
 }  // namespace
