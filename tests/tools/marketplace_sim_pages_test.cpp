@@ -315,5 +315,35 @@ TEST(MarketplaceSimLargeCatalogue, FindsAnyOfAThousandListings) {
   EXPECT_EQ(sim.State()["listings"].size(), 1000u);
 }
 
+TEST(MarketplaceSimRealisticPages, PagesWeighWhatARealSitesDoAndKeepWhatTheRunReads) {
+  MarketplaceSimProcess sim(kListings, {"--realistic-pages"});
+  SellerClient client(sim.Port());
+  ASSERT_NO_FATAL_FAILURE(client.LogIn());
+
+  const std::string listing = client.Page(kListPath);
+  EXPECT_GT(listing.size(), 100'000u);
+  EXPECT_THAT(listing, HasSubstr(R"(<input type="text" name="exhibit_id")"));
+  EXPECT_THAT(listing, Not(HasSubstr("exhibit_id=")));
+  EXPECT_THAT(listing, Not(HasSubstr("円")));
+  const std::string update = client.Page(std::string(kUpdatePrefix) + "10000001");
+  EXPECT_EQ(update.find("最低価格"), update.find("最低価格：<b>1,480</b>円"));
+  EXPECT_EQ(update.find("円"), update.rfind("円"));
+  client.Submit(std::string(kUpdatePrefix) + "10000001", "price=1400&stock=2");
+  EXPECT_EQ(sim.State()["listings"][0]["price"], "1400");
+
+  std::size_t resourceBytes = 0;
+  for (const std::string path :
+       {"/static/site.css", "/static/site.js", "/static/item-0.bmp", "/static/item-5.bmp"}) {
+    const auto resource = client.Get(path);
+    ASSERT_TRUE(resource) << path;
+    EXPECT_EQ(resource->status, 200) << path;
+    EXPECT_THAT(resource->get_header_value("Cache-Control"), HasSubstr("max-age")) << path;
+    const std::string shared = path.starts_with("/static/item-") ? "/static/item-" : path;
+    EXPECT_THAT(listing, HasSubstr("\"" + shared)) << path;
+    resourceBytes += resource->body.size();
+  }
+  EXPECT_GT(resourceBytes, 200'000u);
+}
+
 }  // namespace
 }  // namespace kobalist::testing

@@ -30,6 +30,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       result.requireLogin = false;
       continue;
     }
+    if (option == "--realistic-pages") {
+      result.realisticPages = true;
+      continue;
+    }
     if (option == "--exit-with-parent") {
       result.exitWithParent = true;
       continue;

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   const ServerOptions options{
       .requireLogin = commandLine.requireLogin,
       .maxDelayMs = commandLine.maxDelayMs,
+      .realisticPages = commandLine.realisticPages,
       .seed = commandLine.seedGiven ? commandLine.seed : std::random_device()()};
   MarketplaceServer server(store, options);
   int port = 0;

@@ -10,6 +10,7 @@
 #include "marketplace-sim/cancel_image.h"
 #include "marketplace-sim/listings_file.h"
 #include "marketplace-sim/markup_text.h"
+#include "marketplace-sim/page_weight.h"
 #include "marketplace-sim/seller_pages.h"
 
 namespace kobalist::marketplace_sim {
@@ -87,9 +88,15 @@ std::optional<Listing> ActiveListing(const ListingStore& store, const std::strin
 }  // namespace
 
 MarketplaceServer::MarketplaceServer(ListingStore& store, const ServerOptions& options)
-    : store_(store), requireLogin_(options.requireLogin), delay_(options.maxDelayMs, options.seed) {
+    : store_(store),
+      requireLogin_(options.requireLogin),
+      realisticPages_(options.realisticPages),
+      delay_(options.maxDelayMs, options.seed) {
   server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   server_.set_keep_alive_max_count(kKeepAliveRequests);
+  // A response goes out as headers and body in two writes: with Nagle's algorithm the body
+  // waits for the browser's delayed acknowledgement of the headers, about 40 ms per page.
+  server_.set_tcp_nodelay(true);
   server_.set_exception_handler(
       [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
         try {
@@ -154,9 +161,10 @@ bool MarketplaceServer::HasSession(const httplib::Request& request) const {
 }
 
 void MarketplaceServer::AddLogin() {
-  server_.Get("/login", Page(Access::kAnyone, [](const httplib::Request& request, const FormFields&,
-                                                 httplib::Response& response) {
-                SendHtml(response, LoginPage(request.get_param_value("next"), false));
+  server_.Get("/login",
+              Page(Access::kAnyone, [this](const httplib::Request& request, const FormFields&,
+                                           httplib::Response& response) {
+                SendPage(response, LoginPage(request.get_param_value("next"), false));
               }));
   server_.Post(
       "/login", Page(Access::kAnyone, [this](const httplib::Request&, const FormFields& form,
@@ -164,7 +172,7 @@ void MarketplaceServer::AddLogin() {
         const std::string next = Field(form, "next").value_or("");
         if (Field(form, "login_id").value_or("").empty() ||
             Field(form, "password").value_or("").empty()) {
-          SendHtml(response, LoginPage(next, true));
+          SendPage(response, LoginPage(next, true));
           return;
         }
         response.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + sessions_.Open() +
@@ -179,9 +187,10 @@ void MarketplaceServer::AddListingPage() {
     return SearchFormFields{.exhibitId = !store_.OmitsSearchField("exhibit_id"),
                             .sku = !store_.OmitsSearchField("sku")};
   };
-  server_.Get(path, Page(Access::kSeller, [searchFields](const httplib::Request&, const FormFields&,
+  server_.Get(path,
+              Page(Access::kSeller, [this, searchFields](const httplib::Request&, const FormFields&,
                                                          httplib::Response& response) {
-                SendHtml(response, ListingPage(searchFields()));
+                SendPage(response, ListingPage(searchFields()));
               }));
   server_.Post(path, Page(Access::kSeller,
                           [this, searchFields](const httplib::Request&, const FormFields& form,
@@ -194,7 +203,7 @@ void MarketplaceServer::AddListingPage() {
                             } else if (!sku.empty()) {
                               found = store_.FindBySku(sku);
                             }
-                            SendHtml(response, SearchResultPage(searchFields(), found));
+                            SendPage(response, SearchResultPage(searchFields(), found));
                           }));
 }
 
@@ -204,13 +213,13 @@ void MarketplaceServer::AddCancelPage() {
       Page(Access::kSeller,
            [this](const httplib::Request& request, const FormFields&, httplib::Response& response) {
              const auto listing = ActiveListing(store_, request.matches[1]);
-             SendHtml(response, listing ? CancelConfirmationPage(*listing) : NoInformationPage());
+             SendPage(response, listing ? CancelConfirmationPage(*listing) : NoInformationPage());
            }));
   server_.Post(kCancelPagePattern,
                Page(Access::kSeller, [this](const httplib::Request& request, const FormFields&,
                                             httplib::Response& response) {
                  const std::string exhibitId = request.matches[1];
-                 SendHtml(response, store_.Cancel(exhibitId) ? CancelledPage(exhibitId)
+                 SendPage(response, store_.Cancel(exhibitId) ? CancelledPage(exhibitId)
                                                              : NoInformationPage());
                }));
 }
@@ -220,14 +229,14 @@ void MarketplaceServer::AddUpdatePage() {
               Page(Access::kSeller, [this](const httplib::Request& request, const FormFields&,
                                            httplib::Response& response) {
                 const auto listing = ActiveListing(store_, request.matches[1]);
-                SendHtml(response, listing ? UpdatePage(*listing) : NoInformationPage());
+                SendPage(response, listing ? UpdatePage(*listing) : NoInformationPage());
               }));
   server_.Post(kUpdatePagePattern,
                Page(Access::kSeller, [this](const httplib::Request& request, const FormFields& form,
                                             httplib::Response& response) {
                  const bool updated =
                      store_.Update(request.matches[1], Field(form, "price"), Field(form, "stock"));
-                 SendHtml(response, updated ? UpdatedPage() : NoInformationPage());
+                 SendPage(response, updated ? UpdatedPage() : NoInformationPage());
                }));
 }
 
@@ -260,7 +269,34 @@ void MarketplaceServer::AddTestEndpoints() {
   });
 }
 
+void MarketplaceServer::SendPage(httplib::Response& response, const std::string& html) const {
+  SendHtml(response, realisticPages_ ? WithRealisticWeight(html) : html);
+}
+
 void MarketplaceServer::AddStaticFiles() {
+  // A site's own files, cached by the browser as a real site lets it.
+  const auto cached = [](httplib::Response& response, const std::string& content,
+                         const char* type) {
+    response.set_header("Cache-Control", "public, max-age=3600");
+    response.set_content(content, type);
+  };
+  server_.Get(std::string(kSiteStylesPath),
+              [cached](const httplib::Request&, httplib::Response& response) {
+                cached(response, SiteStyles(), "text/css; charset=UTF-8");
+              });
+  server_.Get(std::string(kSiteScriptPath),
+              [cached](const httplib::Request&, httplib::Response& response) {
+                cached(response, SiteScript(), "text/javascript; charset=UTF-8");
+              });
+  server_.Get(std::string(kItemImagePrefix) + R"(([0-9])\.bmp)",
+              [cached](const httplib::Request& request, httplib::Response& response) {
+                const int index = request.matches[1].str()[0] - '0';
+                if (index >= kItemImages) {
+                  response.status = 404;
+                  return;
+                }
+                cached(response, ItemImage(index), "image/bmp");
+              });
   server_.Get(std::string(kCancelImagePath),
               [](const httplib::Request&, httplib::Response& response) {
                 response.set_content(reinterpret_cast<const char*>(kCancelImagePng.data()),

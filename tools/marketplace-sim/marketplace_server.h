@@ -16,6 +16,8 @@ namespace kobalist::marketplace_sim {
 struct ServerOptions {
   bool requireLogin = true;
   int maxDelayMs = 0;
+  // Seller pages with a real site's weight of markup, styles, script and images.
+  bool realisticPages = false;
   std::uint64_t seed = 0;
 };
 
@@ -51,7 +53,10 @@ class MarketplaceServer {
   void AddStaticFiles();
 
   ListingStore& store_;
+  void SendPage(httplib::Response& response, const std::string& html) const;
+
   bool requireLogin_;
+  bool realisticPages_;
   ResponseDelay delay_;
   SessionRegistry sessions_;
   httplib::Server server_;
