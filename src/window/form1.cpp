@@ -86,6 +86,15 @@ void TakeDropsOnlyOn(QWidget& window, QWidget& dropTarget) {
   }
 }
 
+// The design's system font was a proportional Japanese Gothic of 12 pixels (9 points at
+// 96 dots per inch) whose line fits the 18-pixel fields and whose captions fit their labels;
+// a CJK font picked by the locale is taller and wider. IPA P Gothic has those metrics.
+void UseTheDesignFont(QWidget& window) {
+  QFont font(QStringLiteral("IPAPGothic"));
+  font.setPixelSize(12);
+  window.setFont(font);
+}
+
 // As on the desktop the window was designed for, Enter and keypad Enter press the focused
 // command button; Qt does that only for buttons in dialogs unless told.
 void PressOnEnter(QPushButton& command) { command.setAutoDefault(true); }
@@ -108,6 +117,7 @@ Form1::Form1(RunPlatform& runPlatform, WindowPlatform& windowPlatform, UserPromp
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Kobalist"));
   setWindowIcon(QIcon(QPixmap::fromImage(DrawWindowIcon())));
+  UseTheDesignFont(*this);
   setGeometry(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop),
               TwipsToPixels(kDesignClientWidth), TwipsToPixels(kDesignClientHeight));
   ConnectEvents();

@@ -27,7 +27,8 @@ deb="$scratch/out/kobalist_${version}_amd64.deb"
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libreoffice-calc chromium fonts-noto-cjk libqt6widgets6 libuno-cppu3; do
+for needed in libreoffice-calc chromium fonts-noto-cjk fonts-ipafont-gothic libqt6widgets6 \
+  libuno-cppu3; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 if dpkg-deb -c "$deb" | grep -E '\.so(\.|$)'; then fail "the package bundles libraries"; fi
