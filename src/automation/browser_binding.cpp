@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "automation/automation_texts.h"
 #include "automation/browser_port.h"
 #include "base/operation_failure.h"
 
@@ -9,9 +10,6 @@ namespace kobalist {
 namespace {
 
 constexpr char16_t kWindowMatch[] = u"dmm";
-constexpr char16_t kStartingStatus[] = u"IEを起動中・・・";
-constexpr char16_t kLoginPrompt[] =
-    u"ログインしてください。準備ができたらOKを押してください。キャンセルで終了します。";
 constexpr int kMarketplaceWindowWidth = 700;
 constexpr int kMarketplaceWindowHeight = 550;
 constexpr int kLinkWindowWidth = 900;
@@ -67,7 +65,7 @@ PageDriver& BrowserBinding::AcquireMarketplaceWindow(const std::u16string& listi
     }
   }
   if (!browser_) {
-    status.ShowStatus(kStartingStatus);
+    status.ShowStatus(automation_texts::kStartingBrowserStatus);
     browser_ = std::make_unique<WindowPage>(browsers_.NewWindow());
     browser_->window().SetVisible(true);
     browser_->window().SetSize(kMarketplaceWindowWidth, kMarketplaceWindowHeight);
@@ -79,7 +77,7 @@ PageDriver& BrowserBinding::AcquireMarketplaceWindow(const std::u16string& listi
   return *browser_;
 }
 
-bool BrowserBinding::AskForLogin() { return prompt_.AskOkCancel(kLoginPrompt); }
+bool BrowserBinding::AskForLogin() { return prompt_.AskOkCancel(automation_texts::kLoginPrompt); }
 
 void BrowserBinding::OpenLinkWindow(const std::u16string& url) {
   std::unique_ptr<BrowserWindow> window;

@@ -1,7 +1,9 @@
 #include "automation/workbook_binding.h"
 
+#include <optional>
 #include <utility>
 
+#include "automation/automation_texts.h"
 #include "automation/spreadsheet_cell_name.h"
 #include "automation/spreadsheet_port.h"
 #include "base/number_text.h"
@@ -11,16 +13,14 @@ namespace kobalist {
 
 namespace {
 
-constexpr char16_t kLaunchingStatus[] = u"Excelファイルを起動中・・・";
-
-// Runs one binding step. A failing step passes in silence; its description is kept as
-// the cause of an unbound worksheet when the step was on the way to it.
+// Runs one binding step. A failing step passes in silence; its failure is kept as the
+// cause of an unbound worksheet when the step was on the way to it.
 template <typename Step>
-void Attempt(Step&& step, std::u16string* cause = nullptr) {
+void Attempt(Step&& step, std::optional<OperationFailure>* cause = nullptr) {
   try {
     step();
   } catch (const OperationFailure& failure) {
-    if (cause != nullptr) *cause = failure.Description();
+    if (cause != nullptr) *cause = failure;
   }
 }
 
@@ -31,13 +31,12 @@ void Attempt(Step&& step, std::u16string* cause = nullptr) {
 class WorkbookBinding::BoundWorksheet : public RowSource {
  public:
   CellValue ReadCell(int32_t row, int column) override {
-    return Worksheet(u"セル " + SpreadsheetCellName(row, column) + u" を読めません")
+    return Worksheet(automation_texts::CellUnreadable(SpreadsheetCellName(row, column)))
         .ReadValue(row, column);
   }
 
   void MarkRow(int32_t row) override {
-    SpreadsheetWorksheet& worksheet =
-        Worksheet(u"行 " + IntegerText(row) + u" に取消の印を付けられません");
+    SpreadsheetWorksheet& worksheet = Worksheet(automation_texts::RowUnmarkable(IntegerText(row)));
     for (int column = 1; column <= 5; ++column) worksheet.PaintRed(row, column);
   }
 
@@ -45,14 +44,14 @@ class WorkbookBinding::BoundWorksheet : public RowSource {
   std::unique_ptr<SpreadsheetWorkbook> workbook;
   std::unique_ptr<SpreadsheetWorksheet> worksheet;
   // Why the worksheet stayed unset, when a step said so.
-  std::u16string unboundCause;
+  std::optional<OperationFailure> unboundCause;
 
  private:
   SpreadsheetWorksheet& Worksheet(const std::u16string& whatFails) {
     if (worksheet) return *worksheet;
-    std::u16string description = u"ワークシートを結び付けられなかったため、" + whatFails + u"。";
-    if (!unboundCause.empty()) description += u"原因: " + unboundCause;
-    throw OperationFailure(std::move(description));
+    std::u16string doing = automation_texts::WorksheetUnbound(whatFails);
+    if (!unboundCause) throw OperationFailure(FailureKind::kWorkbookUnavailable, std::move(doing));
+    throw OperationFailure(FailureKind::kWorkbookUnavailable, std::move(doing), *unboundCause);
   }
 };
 
@@ -70,12 +69,12 @@ void WorkbookBinding::BindChosenWorkbook(const std::u16string& path, StatusDispl
 std::unique_ptr<WorkbookBinding::BoundWorksheet> WorkbookBinding::Bind(
     const std::u16string& path, StatusDisplay& status, RunningWorkbook runningWorkbook) {
   auto binding = std::make_unique<BoundWorksheet>();
-  std::u16string& cause = binding->unboundCause;
+  std::optional<OperationFailure>& cause = binding->unboundCause;
   Attempt([&] { binding->application = spreadsheets_.Attach(); });
 
   const bool launchBranch = !binding->application;
   if (launchBranch) {
-    status.ShowStatus(kLaunchingStatus);
+    status.ShowStatus(automation_texts::kLaunchingSpreadsheetStatus);
     Attempt([&] { binding->application = spreadsheets_.Launch(); }, &cause);
     if (binding->application) {
       Attempt([&] { binding->workbook = binding->application->Open(path); }, &cause);

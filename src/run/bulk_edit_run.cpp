@@ -9,15 +9,12 @@
 #include "base/text_encoding.h"
 #include "run/cell_text.h"
 #include "run/marketplace_pages.h"
+#include "run/run_texts.h"
 #include "run/sheet_row.h"
 #include "run/undercut_rule.h"
 
 namespace kobalist {
 namespace {
-
-constexpr char16_t kNoWorkbookChosen[] = u"excelファイルを指定してください｡";
-constexpr char16_t kCancelled[] = u"キャンセルしました";
-constexpr char16_t kDesignPath[] = u"C:\\";
 
 // Stands in when the binding itself threw: as with a binding that found no worksheet,
 // the run notices at its first read.
@@ -28,7 +25,7 @@ class UnboundRowSource : public RowSource {
 
  private:
   [[noreturn]] static void Fail() {
-    throw OperationFailure(u"ワークシートを結び付けられませんでした");
+    throw OperationFailure(FailureKind::kWorkbookUnavailable, run_texts::kWorksheetUnbound);
   }
 };
 
@@ -57,8 +54,8 @@ int32_t ReadRowNumber(const std::u16string& text, std::u16string_view field) {
   std::optional<double> value = ReadNumber(text);
   if (!value || std::trunc(*value) != *value || *value < std::numeric_limits<int32_t>::min() ||
       *value > std::numeric_limits<int32_t>::max()) {
-    throw OperationFailure(std::u16string(field) + u"「" + text +
-                           u"」は行番号として読めません（32ビットの範囲の整数を入力してください）");
+    throw OperationFailure(FailureKind::kInputUnreadable,
+                           run_texts::RowNumberUnreadable(field, text));
   }
   return static_cast<int32_t>(*value);
 }
@@ -72,15 +69,15 @@ class RunSteps {
       : host_(host), platform_(platform), form_(form), rows_(rows), addresses_(addresses) {}
 
   void Run() {
-    Step(u"マーケットプレイスのブラウザーウィンドウの準備");
+    Step(run_texts::kStepAcquireWindow);
     PageDriver& page = platform_.AcquireMarketplaceWindow(addresses_.ListingPage(), host_);
-    Step(u"ログインの確認");
+    Step(run_texts::kStepLogin);
     if (!platform_.AskForLogin()) return;
 
-    Step(u"開始行・最終行の読み取り");
+    Step(run_texts::kStepReadRows);
     const RunOptions options = host_.CurrentOptions();
-    const int32_t startRow = ReadRowNumber(options.startRowText, u"開始行");
-    const int32_t finalRow = ReadRowNumber(options.finalRowText, u"最終行");
+    const int32_t startRow = ReadRowNumber(options.startRowText, run_texts::kStartRowField);
+    const int32_t finalRow = ReadRowNumber(options.finalRowText, run_texts::kFinalRowField);
     const SearchKeyKind keyKind = options.keyKind;
     UndercutRule rule;
     MarketplacePages pages(page, addresses_);
@@ -91,10 +88,10 @@ class RunSteps {
       form_.keepRunning = true;
       host_.ProcessPendingEvents();
       if (!form_.keepRunning) {
-        host_.ShowMessage(kCancelled);
+        host_.ShowStopMessage(run_texts::kCancelled);
         return;
       }
-      Step(u"セル" + CellName(*row_, 1) + u"の読み取り（データの終わりの判定）");
+      Step(run_texts::StepReadEndMarker(CellName(*row_, 1)));
       if (IsEndMarker(rows_.ReadCell(*row_, 1))) return;
       HandleRow(pages, rule, keyKind);
     }
@@ -102,44 +99,46 @@ class RunSteps {
 
   // The failure report: where the run was, and why it failed.
   std::u16string Report(const std::u16string& cause) const {
-    std::u16string where = row_ ? IntegerText(*row_) + u"行目の" + step_ : step_;
-    return where + u"で失敗したため、処理を中止しました。\n原因：" + cause;
+    return run_texts::FailureReport(row_, step_, cause);
   }
 
  private:
   void Step(std::u16string step) { step_ = std::move(step); }
 
   std::u16string ReadText(int column, std::u16string_view what) {
-    Step(u"セル" + CellName(*row_, column) + u"（" + std::u16string(what) + u"）の読み取り");
+    Step(run_texts::StepReadCell(CellName(*row_, column), what));
     return CellText(rows_.ReadCell(*row_, column));
   }
 
   void HandleRow(MarketplacePages& pages, UndercutRule& rule, SearchKeyKind keyKind) {
-    Step(u"出品一覧ページを開く処理");
+    Step(run_texts::kStepOpenListingPage);
     pages.OpenListingPage();
 
     SheetRow sheet;
-    sheet.exhibitId = ReadText(1, u"出品ID");
-    sheet.sku = ReadText(2, u"SKU");
-    sheet.price = ReadText(4, u"価格");
+    sheet.exhibitId = ReadText(1, run_texts::kExhibitIdColumn);
+    sheet.sku = ReadText(2, run_texts::kSkuColumn);
+    sheet.price = ReadText(4, run_texts::kPriceColumn);
 
     const bool byId = keyKind == SearchKeyKind::ExhibitId;
-    Step(byId ? u"出品ID「" + sheet.exhibitId + u"」での検索"
-              : u"SKU「" + sheet.sku + u"」での検索");
+    Step(byId ? run_texts::StepSearchByExhibitId(sheet.exhibitId)
+              : run_texts::StepSearchBySku(sheet.sku));
     pages.SearchListing(keyKind, byId ? sheet.exhibitId : sheet.sku);
 
-    Step(u"取扱い中止の確認");
+    Step(run_texts::kStepCheckDiscontinued);
     if (pages.IsDiscontinued()) {
-      Step(u"取扱いが中止された出品（出品ID「" + sheet.exhibitId + u"」）の取消");
+      Step(run_texts::StepCancelDiscontinued(sheet.exhibitId));
       pages.CancelListing(sheet.exhibitId);
     }
 
-    Step(u"検索結果からの出品IDの取り出し");
+    Step(run_texts::kStepExtractExhibitId);
     sheet.exhibitId = pages.ExtractExhibitId();
 
-    sheet.stock = ReadText(3, u"在庫");
+    sheet.stock = ReadText(3, run_texts::kStockColumn);
     std::optional<double> stock = ReadNumber(sheet.stock);
-    if (!stock) throw OperationFailure(u"在庫「" + sheet.stock + u"」は数値として読めません");
+    if (!stock) {
+      throw OperationFailure(FailureKind::kInputUnreadable,
+                             run_texts::NumberUnreadable(run_texts::kStockColumn, sheet.stock));
+    }
 
     if (*stock != 0) {
       UpdateListing(pages, rule, sheet);
@@ -149,28 +148,28 @@ class RunSteps {
   }
 
   void UpdateListing(MarketplacePages& pages, UndercutRule& rule, SheetRow& sheet) {
-    Step(u"更新ページ（出品ID「" + sheet.exhibitId + u"」）を開く処理");
+    Step(run_texts::StepOpenUpdatePage(sheet.exhibitId));
     const std::u16string pageText = pages.OpenUpdatePage(sheet.exhibitId);
     if (MarketplacePages::ShowsNoInformation(pageText)) return;
 
-    Step(u"更新ページの最低価格の読み取り");
+    Step(run_texts::kStepReadLowestPrice);
     rule.UpdateLowestPrice(pageText);
 
-    Step(u"クグリ値による価格の計算");
+    Step(run_texts::kStepApplyUndercut);
     const RunOptions options = host_.CurrentOptions();
     sheet.price =
         rule.ApplyUndercut(sheet.price, options.undercutThresholdText, options.undercutAmountText);
 
-    Step(u"価格・在庫の送信");
+    Step(run_texts::kStepSubmitUpdate);
     pages.SubmitUpdate(
         sheet.price, options.keepStock ? std::nullopt : std::optional<std::u16string>(sheet.stock));
   }
 
   void HandleZeroStock(MarketplacePages& pages, const SheetRow& sheet) {
     if (!host_.CurrentOptions().cancelZeroStock) return;
-    Step(u"在庫0の出品（出品ID「" + sheet.exhibitId + u"」）の取消");
+    Step(run_texts::StepCancelZeroStock(sheet.exhibitId));
     pages.CancelListingIfFound(sheet.exhibitId);
-    Step(u"行の色付け（A〜E列）");
+    Step(run_texts::kStepMarkRow);
     rows_.MarkRow(*row_);
   }
 
@@ -191,8 +190,8 @@ void BulkEditRun::Run() {
     form_.filePath = host_.CurrentOptions().workbookPath;
   } catch (...) {
   }
-  if (form_.filePath == kDesignPath) {
-    host_.ShowMessage(kNoWorkbookChosen);
+  if (form_.filePath == run_texts::kUnchosenWorkbookPath) {
+    host_.ShowMessage(run_texts::kNoWorkbookChosen);
     return;
   }
   std::unique_ptr<RowSource> rows;

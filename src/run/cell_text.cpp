@@ -2,6 +2,7 @@
 
 #include "base/number_text.h"
 #include "base/operation_failure.h"
+#include "run/run_texts.h"
 
 namespace kobalist {
 
@@ -16,7 +17,7 @@ std::u16string CellText(const CellValue& value) {
     case CellValue::Kind::kOther:
       break;
   }
-  throw OperationFailure(u"真偽値・日付・エラー値（" + value.shown() + u"）は文字として扱えません");
+  throw OperationFailure(FailureKind::kCellUnreadable, run_texts::CellValueNotText(value.shown()));
 }
 
 }  // namespace kobalist

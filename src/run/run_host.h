@@ -20,6 +20,9 @@ class RunHost : public StatusDisplay {
   virtual RunOptions CurrentOptions() = 0;
   // A modal message with an OK button; returns when it is closed.
   virtual void ShowMessage(const std::u16string& text) = 0;
+  // The message that the run ended at a stop, shown as ShowMessage shows it; a window
+  // that was closed during the run has no one to tell and drops it.
+  virtual void ShowStopMessage(const std::u16string& text) = 0;
   // One pass over the window events that are waiting (the stop command among them).
   virtual void ProcessPendingEvents() = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "base/number_text.h"
 #include "base/operation_failure.h"
+#include "run/run_texts.h"
 
 namespace kobalist {
 namespace {
@@ -17,8 +18,8 @@ constexpr char16_t kPriceTerminator = u'円';
 int32_t ReadWindowInteger(const std::u16string& text, std::u16string_view field) {
   std::optional<int32_t> value = ReadInteger(text);
   if (!value) {
-    throw OperationFailure(std::u16string(field) + u"「" + text +
-                           u"」は整数として読めません（32ビットの範囲の数値を入力してください）");
+    throw OperationFailure(FailureKind::kInputUnreadable,
+                           run_texts::IntegerUnreadable(field, text));
   }
   return *value;
 }
@@ -26,12 +27,12 @@ int32_t ReadWindowInteger(const std::u16string& text, std::u16string_view field)
 // Mended: a price below 1 yen is never handed to the marketplace.
 std::u16string SubmittablePrice(int64_t price) {
   if (price < std::numeric_limits<int32_t>::min() || price > std::numeric_limits<int32_t>::max()) {
-    throw OperationFailure(u"クグリ値で求めた価格 " + IntegerText(price) +
-                           u" が32ビットの整数の範囲を超えています");
+    throw OperationFailure(FailureKind::kNumberOutOfRange,
+                           run_texts::UndercutPriceOutOfRange(price));
   }
   if (price < 1) {
-    throw OperationFailure(u"クグリ値で求めた価格 " + IntegerText(price) +
-                           u" 円は1円未満のため送信しません");
+    throw OperationFailure(FailureKind::kNumberOutOfRange,
+                           run_texts::UndercutPriceBelowOneYen(price));
   }
   return IntegerText(price);
 }
@@ -41,7 +42,7 @@ std::u16string SubmittablePrice(int64_t price) {
 void UndercutRule::UpdateLowestPrice(const std::u16string& pageText) {
   const size_t marker = pageText.find(kLowestPriceMarker);
   if (marker == std::u16string::npos) {
-    throw OperationFailure(u"更新ページに「最低価格」がありません");
+    throw OperationFailure(FailureKind::kPageFailed, run_texts::kNoLowestPrice);
   }
   const std::u16string stretch = pageText.substr(marker, kStretchLength);
   const size_t terminator = stretch.find(kPriceTerminator);
@@ -55,7 +56,7 @@ void UndercutRule::UpdateLowestPrice(const std::u16string& pageText) {
     anyDigit = true;
     value = value * 10 + (c - u'0');
     if (value > std::numeric_limits<int32_t>::max()) {
-      throw OperationFailure(u"更新ページの最低価格が32ビットの整数の範囲を超えています");
+      throw OperationFailure(FailureKind::kNumberOutOfRange, run_texts::kLowestPriceOutOfRange);
     }
   }
   lowestPriceShown_ = anyDigit;
@@ -65,20 +66,22 @@ void UndercutRule::UpdateLowestPrice(const std::u16string& pageText) {
 std::u16string UndercutRule::ApplyUndercut(const std::u16string& price,
                                            const std::u16string& undercutThresholdText,
                                            const std::u16string& undercutAmountText) const {
-  const int32_t threshold = ReadWindowInteger(undercutThresholdText, u"クグリ値差額");
-  const int32_t amount = ReadWindowInteger(undercutAmountText, u"クグリ値");
+  const int32_t threshold =
+      ReadWindowInteger(undercutThresholdText, run_texts::kUndercutThresholdField);
+  const int32_t amount = ReadWindowInteger(undercutAmountText, run_texts::kUndercutAmountField);
   if (threshold == 0) return price;
 
   // The price must read as a number before a missing lowest price may leave it unchanged.
   std::optional<double> priceValue = ReadNumber(price);
   if (!priceValue) {
-    throw OperationFailure(u"価格「" + price + u"」は数値として読めません");
+    throw OperationFailure(FailureKind::kInputUnreadable,
+                           run_texts::NumberUnreadable(run_texts::kPriceColumn, price));
   }
   if (!lowestPriceShown_) return price;
   std::optional<int32_t> difference = RoundToInt32(*priceValue - lowestPrice_);
   if (!difference) {
-    throw OperationFailure(u"価格「" + price +
-                           u"」と最低価格の差が32ビットの整数の範囲を超えています");
+    throw OperationFailure(FailureKind::kNumberOutOfRange,
+                           run_texts::PriceDifferenceOutOfRange(price));
   }
 
   if (amount != 0) {

@@ -9,6 +9,7 @@
 #include "base/text_encoding.h"
 #include "settings/cp932.h"
 #include "settings/cp932_converter.h"
+#include "settings/settings_texts.h"
 
 namespace kobalist {
 namespace {
@@ -21,7 +22,7 @@ class IconvConverter {
  public:
   IconvConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw OperationFailure(u"文字コード CP932 の変換を用意できません: " +
+      throw OperationFailure(FailureKind::kSystemRefused, settings_texts::kConverterUnavailable,
                              FromUtf8(std::generic_category().message(errno)));
     }
   }
@@ -76,7 +77,7 @@ std::string EncodeCp932(std::u16string_view text) {
   size_t outLeft = encoded.size();
   while (!converter.Convert(in, inLeft, out, outLeft)) {
     if (errno != EILSEQ && errno != EINVAL) {
-      throw OperationFailure(u"文字列を CP932 に変換できません: " +
+      throw OperationFailure(FailureKind::kSystemRefused, settings_texts::kNotConverted,
                              FromUtf8(std::generic_category().message(errno)));
     }
     size_t skipped = (IsSurrogatePairAt(in, inLeft) ? 2 : 1) * sizeof(char16_t);

@@ -9,15 +9,18 @@
 #include <system_error>
 #include <utility>
 
+#include "base/failure_texts.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "settings/settings_file_io.h"
+#include "settings/settings_texts.h"
 
 namespace kobalist {
 namespace {
 
-[[noreturn]] void Fail(std::u16string_view doing, const std::string& path, int error) {
-  throw OperationFailure(std::u16string(doing) + u"「" + FromUtf8(path) + u"」: " +
+[[noreturn]] void Fail(std::u16string_view failed, const std::string& path, int error) {
+  throw OperationFailure(FailureKind::kSystemRefused,
+                         settings_texts::OnFile(failed, FromUtf8(path)),
                          FromUtf8(std::generic_category().message(error)));
 }
 
@@ -56,7 +59,7 @@ std::pair<int, std::string> CreateTemporaryFile(const std::string& target) {
                        std::to_string(counter.fetch_add(1)) + ".tmp";
     int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return {fd, name};
-    if (errno != EEXIST) Fail(u"設定ファイルの一時ファイルを作れません", name, errno);
+    if (errno != EEXIST) Fail(settings_texts::kTemporaryNotCreated, name, errno);
   }
 }
 
@@ -64,7 +67,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
   while (!bytes.empty()) {
     ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) Fail(u"設定ファイルの一時ファイルに書けません", name, errno);
+    if (written < 0) Fail(settings_texts::kTemporaryNotWritten, name, errno);
     bytes.remove_prefix(static_cast<size_t>(written));
   }
 }
@@ -73,12 +76,11 @@ void FillTemporaryFile(FileDescriptor& file, const std::string& name, const std:
                        std::string_view bytes) {
   struct stat old;
   if (stat(target.c_str(), &old) == 0 && fchmod(file.get(), old.st_mode & 07777) != 0) {
-    Fail(u"設定ファイルの一時ファイルに元の権限を付けられません", name, errno);
+    Fail(settings_texts::kTemporaryModeNotSet, name, errno);
   }
   WriteAll(file.get(), bytes, name);
-  if (fsync(file.get()) != 0)
-    Fail(u"設定ファイルの一時ファイルをディスクに書き込めません", name, errno);
-  if (!file.Close()) Fail(u"設定ファイルの一時ファイルを閉じられません", name, errno);
+  if (fsync(file.get()) != 0) Fail(settings_texts::kTemporaryNotSynced, name, errno);
+  if (!file.Close()) Fail(settings_texts::kTemporaryNotClosed, name, errno);
 }
 
 std::string ExecutablePath() {
@@ -86,10 +88,10 @@ std::string ExecutablePath() {
   for (;;) {
     ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
     if (length < 0) {
-      throw OperationFailure(
-          u"設定ファイルの場所を決められません: 実行ファイルのパス (/proc/self/exe) "
-          u"を読めません: " +
-          FromUtf8(std::generic_category().message(errno)));
+      throw OperationFailure(FailureKind::kSystemRefused, settings_texts::kLocationUnknown,
+                             settings_texts::ExecutablePathUnreadable(u"/proc/self/exe") +
+                                 failure_texts::kCauseSeparator +
+                                 FromUtf8(std::generic_category().message(errno)));
     }
     if (static_cast<size_t>(length) < path.size()) return path.substr(0, length);
     path.resize(path.size() * 2);
@@ -107,14 +109,14 @@ std::optional<std::string> ReadSettingsBytes(const std::string& path) {
   FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
-    Fail(u"設定ファイルを開けません", path, errno);
+    Fail(settings_texts::kNotOpened, path, errno);
   }
   std::string bytes;
   char buffer[65536];
   for (;;) {
     ssize_t got = read(file.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail(u"設定ファイルを読めません", path, errno);
+    if (got < 0) Fail(settings_texts::kNotRead, path, errno);
     if (got == 0) return bytes;
     bytes.append(buffer, static_cast<size_t>(got));
   }
@@ -124,14 +126,14 @@ void ReplaceSettingsBytes(const std::string& path, std::string_view bytes) {
   std::string target = ResolvedPath(path);
   // The rename would replace a read-only file too; it stays as it is, as on Windows.
   if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
-    Fail(u"設定ファイルに書き込めません", target, errno);
+    Fail(settings_texts::kNotWritable, target, errno);
   }
   auto [fd, name] = CreateTemporaryFile(target);
   FileDescriptor file(fd);
   try {
     FillTemporaryFile(file, name, target, bytes);
     if (rename(name.c_str(), target.c_str()) != 0)
-      Fail(u"設定ファイルを置き換えられません", target, errno);
+      Fail(settings_texts::kNotReplaced, target, errno);
   } catch (const OperationFailure&) {
     unlink(name.c_str());
     throw;

@@ -2,17 +2,19 @@
 
 #include <atomic>
 
+#include "base/failure_texts.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "settings/settings_file_io.h"
+#include "settings/settings_texts.h"
 #include "win32/win32_text.h"
 
 namespace kobalist {
 namespace {
 
-[[noreturn]] void Fail(std::u16string_view doing, const std::wstring& path, DWORD error) {
-  throw OperationFailure(std::u16string(doing) + u"「" + FromWide(path) + u"」: " +
-                         SystemErrorText(error));
+[[noreturn]] void Fail(std::u16string_view failed, const std::wstring& path, DWORD error) {
+  throw OperationFailure(FailureKind::kSystemRefused,
+                         settings_texts::OnFile(failed, FromWide(path)), SystemErrorText(error));
 }
 
 class FileHandle {
@@ -46,7 +48,7 @@ std::wstring CreateTemporaryFile(const std::wstring& target, HANDLE& handle) {
                          nullptr);
     if (handle != INVALID_HANDLE_VALUE) return name;
     if (GetLastError() != ERROR_FILE_EXISTS) {
-      Fail(u"設定ファイルの一時ファイルを作れません", name, GetLastError());
+      Fail(settings_texts::kTemporaryNotCreated, name, GetLastError());
     }
   }
 }
@@ -56,14 +58,14 @@ void FillTemporaryFile(FileHandle& file, const std::wstring& name, std::string_v
     DWORD written = 0;
     DWORD chunk = bytes.size() > 1u << 20 ? 1u << 20 : static_cast<DWORD>(bytes.size());
     if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) {
-      Fail(u"設定ファイルの一時ファイルに書けません", name, GetLastError());
+      Fail(settings_texts::kTemporaryNotWritten, name, GetLastError());
     }
     bytes.remove_prefix(written);
   }
   if (!FlushFileBuffers(file.get())) {
-    Fail(u"設定ファイルの一時ファイルをディスクに書き込めません", name, GetLastError());
+    Fail(settings_texts::kTemporaryNotSynced, name, GetLastError());
   }
-  if (!file.Close()) Fail(u"設定ファイルの一時ファイルを閉じられません", name, GetLastError());
+  if (!file.Close()) Fail(settings_texts::kTemporaryNotClosed, name, GetLastError());
 }
 
 }  // namespace
@@ -73,9 +75,9 @@ std::string ExecutableFolder() {
   for (;;) {
     DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) {
-      throw OperationFailure(
-          u"設定ファイルの場所を決められません: 実行ファイルのパスを読めません: " +
-          SystemErrorText(GetLastError()));
+      throw OperationFailure(FailureKind::kSystemRefused, settings_texts::kLocationUnknown,
+                             settings_texts::ExecutablePathUnreadable(u"") +
+                                 failure_texts::kCauseSeparator + SystemErrorText(GetLastError()));
     }
     if (length < path.size()) {
       path.resize(length);
@@ -93,14 +95,14 @@ std::optional<std::string> ReadSettingsBytes(const std::string& path) {
   if (file.get() == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    Fail(u"設定ファイルを開けません", widePath, error);
+    Fail(settings_texts::kNotOpened, widePath, error);
   }
   std::string bytes;
   char buffer[65536];
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
-      Fail(u"設定ファイルを読めません", widePath, GetLastError());
+      Fail(settings_texts::kNotRead, widePath, GetLastError());
     }
     if (got == 0) return bytes;
     bytes.append(buffer, got);
@@ -112,7 +114,7 @@ void ReplaceSettingsBytes(const std::string& path, std::string_view bytes) {
   // The move would replace a read-only file too; it stays as it is.
   DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    Fail(u"設定ファイルに書き込めません", target, ERROR_ACCESS_DENIED);
+    Fail(settings_texts::kNotWritable, target, ERROR_ACCESS_DENIED);
   }
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::wstring name = CreateTemporaryFile(target, handle);
@@ -121,7 +123,7 @@ void ReplaceSettingsBytes(const std::string& path, std::string_view bytes) {
     FillTemporaryFile(file, name, bytes);
     if (!MoveFileExW(name.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      Fail(u"設定ファイルを置き換えられません", target, GetLastError());
+      Fail(settings_texts::kNotReplaced, target, GetLastError());
     }
   } catch (const OperationFailure&) {
     DeleteFileW(name.c_str());

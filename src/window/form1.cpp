@@ -11,13 +11,16 @@
 #include <exception>
 #include <stdexcept>
 
+#include "automation/automation_texts.h"
 #include "run/bulk_edit_run.h"
+#include "run/run_texts.h"
 #include "settings/settings_lists.h"
 #include "window/clickable_label.h"
 #include "window/greyable_check_box.h"
 #include "window/path_field.h"
 #include "window/twips.h"
 #include "window/window_icon.h"
+#include "window/window_texts.h"
 
 namespace kobalist {
 namespace {
@@ -31,9 +34,6 @@ constexpr int kDesignClientHeight = 5475;
 // not restored.
 constexpr int kCommandRowRight = 4935;
 constexpr int kCommandRowBottom = 975;
-
-// The run's answer to a stop, which after a close during the run would land in no window.
-constexpr char16_t kStopAcknowledgement[] = u"キャンセルしました";
 
 const QColor kLinkBlue(0, 0, 255);
 const QColor kLinkBusyOrange(255, 128, 0);
@@ -115,7 +115,7 @@ Form1::Form1(RunPlatform& runPlatform, WindowPlatform& windowPlatform, UserPromp
       ui_(BuildControls(*this)),
       selection_(*ui_.TextFile, form_, chooser, windowPlatform, *this) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Kobalist"));
+  setWindowTitle(QString::fromUtf16(window_texts::kTitle));
   setWindowIcon(QIcon(QPixmap::fromImage(DrawWindowIcon())));
   UseTheDesignFont(*this);
   setGeometry(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop),
@@ -132,49 +132,55 @@ Form1::~Form1() = default;
 
 Form1::Controls Form1::BuildControls(QWidget& window) {
   Controls ui;
-  ui.Commandopen =
-      PlaceWithText<QPushButton>(window, "Commandopen", u"ファイルを指定", 240, 360, 1575, 615);
-  ui.Commandopen->setToolTip(QStringLiteral("Excelファイルを指定してください"));
-  ui.Cmd_henshu =
-      PlaceWithText<QPushButton>(window, "Cmd_henshu", u"一括編集開始", 2040, 360, 1575, 615);
-  ui.CommandStop = PlaceWithText<QPushButton>(window, "CommandStop", u"停止", 3840, 360, 1095, 615);
-  ui.CommandStop->setToolTip(QStringLiteral("データ取得を停止します"));
-  ui.Label8 = PlaceWithText<QLabel>(window, "Label8", u"Excelﾌｧｲﾙ:", 240, 1200, 975, 255);
-  ui.TextFile = PlaceWithText<PathField>(window, "TextFile", u"C:\\", 1200, 1200, 4215, 270);
-  ui.TextFile->setToolTip(QStringLiteral("ここにドラッグ＆ドロップ可能"));
+  ui.Commandopen = PlaceWithText<QPushButton>(
+      window, "Commandopen", window_texts::kCommandopenCaption, 240, 360, 1575, 615);
+  ui.Commandopen->setToolTip(QString::fromUtf16(window_texts::kCommandopenTip));
+  ui.Cmd_henshu = PlaceWithText<QPushButton>(window, "Cmd_henshu", window_texts::kCmdHenshuCaption,
+                                             2040, 360, 1575, 615);
+  ui.CommandStop = PlaceWithText<QPushButton>(
+      window, "CommandStop", window_texts::kCommandStopCaption, 3840, 360, 1095, 615);
+  ui.CommandStop->setToolTip(QString::fromUtf16(window_texts::kCommandStopTip));
+  ui.Label8 =
+      PlaceWithText<QLabel>(window, "Label8", window_texts::kLabel8Caption, 240, 1200, 975, 255);
+  ui.TextFile = PlaceWithText<PathField>(window, "TextFile", run_texts::kUnchosenWorkbookPath, 1200,
+                                         1200, 4215, 270);
+  ui.TextFile->setToolTip(QString::fromUtf16(window_texts::kTextFileTip));
   ui.Line3 = PlaceLine(window, "Line3", 120, 5640, 1680);
-  ui.Label7 = PlaceWithText<QLabel>(window, "Label7", u"対象コード：", 240, 1920, 1095, 255);
+  ui.Label7 =
+      PlaceWithText<QLabel>(window, "Label7", window_texts::kLabel7Caption, 240, 1920, 1095, 255);
   ui.Combo1 = Place<QComboBox>(window, "Combo1", 1200, 1920, 1215, 300);
   ui.Combo1->setEditable(true);
   ui.Combo1->setInsertPolicy(QComboBox::NoInsert);
   // Typed text counts exactly as typed: no completion towards a list entry.
   ui.Combo1->setCompleter(nullptr);
-  ui.Combo1->setEditText(QStringLiteral("出品ID"));
-  ui.Label_kugurisagaku =
-      PlaceWithText<QLabel>(window, "Label_kugurisagaku", u"クグリ値差額：", 3120, 1920, 1215, 255);
+  ui.Combo1->setEditText(QString::fromUtf16(run_texts::kExhibitIdKey));
+  ui.Label_kugurisagaku = PlaceWithText<QLabel>(
+      window, "Label_kugurisagaku", window_texts::kLabelKugurisagakuCaption, 3120, 1920, 1215, 255);
   ui.Text_kugurisagaku =
       PlaceWithText<QLineEdit>(window, "Text_kugurisagaku", u"0", 4320, 1920, 1095, 270);
-  ui.Check1 = PlaceWithText<GreyableCheckBox>(window, "Check1", u"在庫０商品を出品取消", 240, 2400,
-                                              2175, 255);
-  ui.Label_kugurichi =
-      PlaceWithText<QLabel>(window, "Label_kugurichi", u"クグリ値：", 3480, 2400, 855, 255);
+  ui.Check1 = PlaceWithText<GreyableCheckBox>(window, "Check1", window_texts::kCheck1Caption, 240,
+                                              2400, 2175, 255);
+  ui.Label_kugurichi = PlaceWithText<QLabel>(
+      window, "Label_kugurichi", window_texts::kLabelKugurichiCaption, 3480, 2400, 855, 255);
   ui.Text_kugurichi =
       PlaceWithText<QLineEdit>(window, "Text_kugurichi", u"0", 4320, 2400, 1095, 270);
-  ui.Check2 = PlaceWithText<GreyableCheckBox>(window, "Check2", u"在庫数を変更しない", 240, 2640,
-                                              2175, 375);
+  ui.Check2 = PlaceWithText<GreyableCheckBox>(window, "Check2", window_texts::kCheck2Caption, 240,
+                                              2640, 2175, 375);
   ui.Line1 = PlaceLine(window, "Line1", 120, 5640, 3120);
   // Made before the fields it frames, so it lies beneath them.
   ui.Shape2 = PlaceFigure(window, "Shape2", QFrame::Box, QPalette::Shadow, 3360, 3360, 2175, 975);
-  ui.Label2 = PlaceWithText<QLabel>(window, "Label2", u"開始行：", 3480, 3480, 975, 375);
+  ui.Label2 =
+      PlaceWithText<QLabel>(window, "Label2", window_texts::kLabel2Caption, 3480, 3480, 975, 375);
   ui.TextKaisi = PlaceWithText<QLineEdit>(window, "TextKaisi", u"2", 4200, 3480, 1215, 285);
   ui.TextKaisi->setAlignment(Qt::AlignRight);
-  ui.Label3 = PlaceWithText<QLabel>(window, "Label3", u"最終行：", 3480, 3960, 975, 375);
+  ui.Label3 =
+      PlaceWithText<QLabel>(window, "Label3", window_texts::kLabel3Caption, 3480, 3960, 975, 375);
   ui.TextSaishu = PlaceWithText<QLineEdit>(window, "TextSaishu", u"21", 4200, 3960, 1215, 315);
   ui.TextSaishu->setAlignment(Qt::AlignRight);
   ui.Label1 = Place<QLabel>(window, "Label1", 360, 4560, 2535, 375);
   ui.Line2 = PlaceLine(window, "Line2", 120, 5640, 4920);
-  ui.Label6 =
-      PlaceWithText<ClickableLabel>(window, "Label6", u"corvane-lab", 4560, 5040, 1095, 255);
+  ui.Label6 = PlaceWithText<ClickableLabel>(window, "Label6", window_texts::kLabel6Caption, 4560,
+                                            5040, 1095, 255);
   ui.Label6->setCursor(Qt::WhatsThisCursor);
   ui.Label6->setToolTip(QString::fromUtf16(kMakerHomePage));
   SetForeColour(*ui.Label6, kLinkBlue);
@@ -213,8 +219,8 @@ void Form1::Load() {
   RestoreSettings(*this, settingsPath_);
   // Filling the list must not replace the text the settings gave the box.
   const QString restoredText = ui_.Combo1->currentText();
-  ui_.Combo1->addItem(QStringLiteral("出品ID"));
-  ui_.Combo1->addItem(QStringLiteral("SKU"));
+  ui_.Combo1->addItem(QString::fromUtf16(run_texts::kExhibitIdKey));
+  ui_.Combo1->addItem(QString::fromUtf16(run_texts::kSkuKey));
   ui_.Combo1->setEditText(restoredText);
 }
 
@@ -239,7 +245,7 @@ void Form1::StopRun() { form_.keepRunning = false; }
 void Form1::OpenMakerLink() {
   SetForeColour(*ui_.Label6, kLinkBusyOrange);
   ui_.Label6->repaint();
-  ShowStatus(u"IEを起動中・・・");
+  ShowStatus(automation_texts::kStartingBrowserStatus);
   try {
     windowPlatform_.OpenLinkWindow(kMakerHomePage);
   } catch (const std::exception&) {
@@ -268,9 +274,11 @@ void Form1::ShowStatus(const std::u16string& text) {
   ui_.Label1->repaint();
 }
 
-void Form1::ShowMessage(const std::u16string& text) {
-  if (closedDuringRun_ && text == kStopAcknowledgement) return;
-  prompt_.ShowMessage(text);
+void Form1::ShowMessage(const std::u16string& text) { prompt_.ShowMessage(text); }
+
+void Form1::ShowStopMessage(const std::u16string& text) {
+  // After a close during the run the answer to the stop would land in no window.
+  if (!closedDuringRun_) prompt_.ShowMessage(text);
 }
 
 void Form1::ProcessPendingEvents() {

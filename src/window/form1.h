@@ -46,6 +46,7 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
   RunOptions CurrentOptions() override;
   void ShowStatus(const std::u16string& text) override;
   void ShowMessage(const std::u16string& text) override;
+  void ShowStopMessage(const std::u16string& text) override;
   void ProcessPendingEvents() override;
 
   // SettingsTarget: the outer frame in twips, screen coordinates.

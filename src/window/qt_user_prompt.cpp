@@ -3,13 +3,14 @@
 #include <QMessageBox>
 
 #include "window/qt_dialog_parent.h"
+#include "window/window_texts.h"
 
 namespace kobalist {
 namespace {
 
 QMessageBox::StandardButton Ask(const std::u16string& text, QMessageBox::StandardButtons buttons) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kobalist"), QString::fromStdU16String(text),
-                  buttons, DialogParent());
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(window_texts::kTitle),
+                  QString::fromStdU16String(text), buttons, DialogParent());
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                                                             : QMessageBox::Ok);

@@ -5,10 +5,13 @@
 #include <QUrl>
 #include <exception>
 
+#include "window/window_texts.h"
+
 namespace kobalist {
 
 QStringList WorkbookSelection::Filters() {
-  return {QStringLiteral("Excelファイル (*.xls)"), QStringLiteral("CSVファイル (*.CSV)")};
+  return {QString::fromUtf16(window_texts::kExcelFilesFilter),
+          QString::fromUtf16(window_texts::kCsvFilesFilter)};
 }
 
 void WorkbookSelection::ChooseInDialog() {

@@ -31,7 +31,8 @@ class FakeBrowser : public BrowserApplication {
 
   void Record(const std::string& call, const std::string& detail) {
     log.push_back(detail.empty() ? call : call + " " + detail);
-    if (failingCalls.contains(call)) throw OperationFailure(u"失敗: " + FromUtf8(call));
+    if (failingCalls.contains(call))
+      throw OperationFailure(FailureKind::kCallFailed, u"失敗: " + FromUtf8(call));
   }
 
   std::vector<std::unique_ptr<BrowserWindow>> OpenWindows() override {

@@ -45,7 +45,8 @@ class FakeSpreadsheet : public SpreadsheetPlatform {
  private:
   void Call(const std::string& step, const std::u16string& what = u"") {
     calls.push_back(what.empty() ? step : step + " " + ToUtf8(what));
-    if (failing.count(step) != 0) throw OperationFailure(FromUtf8(step) + u" failed");
+    if (failing.count(step) != 0)
+      throw OperationFailure(FailureKind::kCallFailed, FromUtf8(step) + u" failed");
   }
 
   class Worksheet : public SpreadsheetWorksheet {
@@ -92,7 +93,8 @@ class FakeSpreadsheet : public SpreadsheetPlatform {
     }
     std::unique_ptr<SpreadsheetWorkbook> ActiveWorkbook() override {
       fake_.Call("active");
-      if (fake_.activeWorkbook.empty()) throw OperationFailure(u"no active workbook");
+      if (fake_.activeWorkbook.empty())
+        throw OperationFailure(FailureKind::kWorkbookUnavailable, u"no active workbook");
       return std::make_unique<Workbook>(fake_, fake_.activeWorkbook);
     }
     std::unique_ptr<SpreadsheetWorkbook> WorkbookByFile(const std::u16string& path) override {
@@ -103,7 +105,8 @@ class FakeSpreadsheet : public SpreadsheetPlatform {
 
    private:
     std::unique_ptr<SpreadsheetWorkbook> Opened(const std::u16string& path) {
-      if (fake_.files.count(path) == 0) throw OperationFailure(u"no such file");
+      if (fake_.files.count(path) == 0)
+        throw OperationFailure(FailureKind::kWorkbookUnavailable, u"no such file");
       return std::make_unique<Workbook>(fake_, path);
     }
 

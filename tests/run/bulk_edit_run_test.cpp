@@ -255,7 +255,8 @@ TEST_F(BulkEditRunTest, FailureMidRowIsReportedWithRowAndStepAndNothingIsUndone)
   AddRow(4, 90000004, u"D", CellValue::Number(3), CellValue::Number(900));
   page_.beforeCall = [&](const std::string& call) {
     if (call == "Set stock=3" && page_.url().find(u"90000003") != std::u16string::npos) {
-      throw OperationFailure(u"名前「stock」の要素がページにありません");
+      throw OperationFailure(FailureKind::kElementMissing,
+                             u"名前「stock」の要素がページにありません");
     }
   };
   Run();

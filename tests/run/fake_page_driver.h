@@ -66,7 +66,8 @@ class FakePageDriver : public PageDriver {
   }
   void Require(const std::u16string& name) const {
     if (current_.fields.count(name)) return;
-    throw OperationFailure(u"名前「" + name + u"」の要素がページにありません");
+    throw OperationFailure(FailureKind::kElementMissing,
+                           u"名前「" + name + u"」の要素がページにありません");
   }
   void Show(Page page) {
     current_ = std::move(page);

@@ -23,6 +23,7 @@ class FakeRunHost : public RunHost {
   RunOptions CurrentOptions() override { return options; }
   void ShowStatus(const std::u16string& text) override { statuses.push_back(text); }
   void ShowMessage(const std::u16string& text) override { messages.push_back(text); }
+  void ShowStopMessage(const std::u16string& text) override { messages.push_back(text); }
   void ProcessPendingEvents() override {
     while (!pendingEvents.empty()) {
       auto event = std::move(pendingEvents.front());

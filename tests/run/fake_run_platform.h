@@ -22,7 +22,9 @@ class FakeRunPlatform : public RunPlatform {
 
   std::unique_ptr<RowSource> BindWorkbook(const std::u16string& filePath, StatusDisplay&) override {
     calls.push_back("bind " + ToUtf8(filePath));
-    if (!bindsWorksheet) throw OperationFailure(u"表計算アプリケーションがありません");
+    if (!bindsWorksheet)
+      throw OperationFailure(FailureKind::kApplicationUnavailable,
+                             u"表計算アプリケーションがありません");
     return std::make_unique<Forwarding>(rows_);
   }
   PageDriver& AcquireMarketplaceWindow(const std::u16string& listingPageAddress,

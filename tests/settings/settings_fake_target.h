@@ -27,24 +27,27 @@ class FakeSettingsTarget : public SettingsTarget {
   void SetLeft(float twips) override { left = twips; }
   void SetTop(float twips) override { top = twips; }
   void SetWidth(float twips) override {
-    if (refuseWidth) throw OperationFailure(u"幅を変えられません");
+    if (refuseWidth) throw OperationFailure(FailureKind::kInputUnreadable, u"幅を変えられません");
     width = twips;
   }
   void SetHeight(float twips) override { height = twips; }
 
   std::u16string GetText(Text which) const override {
-    if (unreadableText == which) throw OperationFailure(u"テキストを読めません");
+    if (unreadableText == which)
+      throw OperationFailure(FailureKind::kInputUnreadable, u"テキストを読めません");
     auto found = texts.find(which);
     return found == texts.end() ? std::u16string() : found->second;
   }
   void SetText(Text which, const std::u16string& text) override {
-    if (refusedText == which) throw OperationFailure(u"テキストを変えられません");
+    if (refusedText == which)
+      throw OperationFailure(FailureKind::kInputUnreadable, u"テキストを変えられません");
     texts[which] = text;
   }
 
   int16_t Check1() const override { return check1; }
   void SetCheck1(int16_t state) override {
-    if (state < 0 || state > 2) throw OperationFailure(u"チェックボックスの状態が不正です");
+    if (state < 0 || state > 2)
+      throw OperationFailure(FailureKind::kInputUnreadable, u"チェックボックスの状態が不正です");
     check1 = state;
   }
 };

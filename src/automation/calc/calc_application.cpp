@@ -11,6 +11,7 @@
 
 #include "automation/calc/calc_document_window.h"
 #include "automation/calc/calc_files.h"
+#include "automation/calc/calc_texts.h"
 #include "automation/calc/calc_workbook.h"
 #include "automation/calc/csv_load_options.h"
 #include "automation/calc/office_failure.h"
@@ -66,32 +67,37 @@ CalcApplication::CalcApplication(std::shared_ptr<OfficeConnection> connection)
 
 std::unique_ptr<SpreadsheetWorkbook> CalcApplication::Open(const std::u16string& path) {
   const std::filesystem::path file = FilePath(path);
-  const std::u16string doing = u"ファイル " + path + u" をブックとして開けません";
+  const std::u16string doing = calc_texts::OpenFailed(path);
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) {
-    throw OperationFailure(doing + u": ファイルがありません");
+    throw OperationFailure(FailureKind::kWorkbookUnavailable, doing, calc_texts::kFileMissing);
   }
-  return OfficeCall(doing, [&] {
+  return OfficeCall(FailureKind::kWorkbookUnavailable, doing, [&] {
     Reference<css::lang::XComponent> component =
         Reference<css::frame::XComponentLoader>(connection_->Desktop(), UNO_QUERY_THROW)
             ->loadComponentFromURL(FileUrl(file), "_blank", 0, LoadProperties(file));
-    if (!component.is()) throw OperationFailure(doing + u": LibreOffice が読み込みを拒みました");
+    if (!component.is()) {
+      throw OperationFailure(FailureKind::kWorkbookUnavailable, doing, calc_texts::kLoadRefused);
+    }
     if (!IsSpreadsheet(component)) {
       // Loaded by this call and of no use: it goes again rather than staying behind.
       Reference<css::util::XCloseable>(component, UNO_QUERY_THROW)->close(true);
-      throw OperationFailure(doing + u": スプレッドシートではありません");
+      throw OperationFailure(FailureKind::kWorkbookUnavailable, doing, calc_texts::kNotSpreadsheet);
     }
     return Take(Reference<css::frame::XModel>(component, UNO_QUERY_THROW));
   });
 }
 
 std::unique_ptr<SpreadsheetWorkbook> CalcApplication::ActiveWorkbook() {
-  const std::u16string doing = u"LibreOffice のアクティブなブックを取れません";
-  return OfficeCall(doing, [&] {
+  const std::u16string doing = calc_texts::kActiveWorkbookFailed;
+  return OfficeCall(FailureKind::kWorkbookUnavailable, doing, [&] {
     Reference<css::lang::XComponent> current = connection_->Desktop()->getCurrentComponent();
-    if (!current.is()) throw OperationFailure(doing + u": 開いている文書がありません");
+    if (!current.is()) {
+      throw OperationFailure(FailureKind::kWorkbookUnavailable, doing, calc_texts::kNoOpenDocument);
+    }
     if (!IsSpreadsheet(current)) {
-      throw OperationFailure(doing + u": アクティブな文書がスプレッドシートではありません");
+      throw OperationFailure(FailureKind::kWorkbookUnavailable, doing,
+                             calc_texts::kActiveNotSpreadsheet);
     }
     return Take(Reference<css::frame::XModel>(current, UNO_QUERY_THROW));
   });
@@ -100,14 +106,14 @@ std::unique_ptr<SpreadsheetWorkbook> CalcApplication::ActiveWorkbook() {
 std::unique_ptr<SpreadsheetWorkbook> CalcApplication::WorkbookByFile(const std::u16string& path) {
   const std::filesystem::path file = FilePath(path);
   std::vector<Reference<css::frame::XModel>> loaded =
-      OfficeCall(u"LibreOffice で開いているブックを調べられません",
+      OfficeCall(FailureKind::kWorkbookUnavailable, calc_texts::kLoadedWorkbooksFailed,
                  [&] { return LoadedSpreadsheets(*connection_, file); });
   if (!loaded.empty()) return Take(loaded.front());
   return Open(path);
 }
 
 void CalcApplication::MakeVisible() {
-  OfficeCall(u"LibreOffice のウィンドウを表示できません", [&] {
+  OfficeCall(FailureKind::kCallFailed, calc_texts::kShowWindowFailed, [&] {
     for (const Reference<css::frame::XModel>& document : taken_) {
       ShowDocumentWindow(document, false);
     }

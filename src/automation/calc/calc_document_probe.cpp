@@ -59,19 +59,21 @@ sal_Int32 FormatKey(const Reference<css::frame::XModel>& document, const rtl::OU
 CalcDocumentProbe::CalcDocumentProbe(const CalcPlatformOptions& options)
     : connection_(calc::OfficeConnection::TryConnect(
           options.pipeName.empty() ? CalcPlatform(options).options().pipeName : options.pipeName)) {
-  if (!connection_) throw OperationFailure(u"検査用の接続: LibreOffice が応答しません");
+  if (!connection_)
+    throw OperationFailure(FailureKind::kApplicationUnavailable, u"検査用の接続",
+                           u"LibreOffice が応答しません");
 }
 
 CalcDocumentProbe::~CalcDocumentProbe() = default;
 
 int CalcDocumentProbe::LoadedCopies(const std::u16string& path) {
-  return calc::OfficeCall(u"検査: 開いている文書", [&] {
+  return calc::OfficeCall(FailureKind::kCallFailed, u"検査: 開いている文書", [&] {
     return static_cast<int>(calc::LoadedSpreadsheets(*connection_, calc::FilePath(path)).size());
   });
 }
 
 int CalcDocumentProbe::LoadedDocuments() {
-  return calc::OfficeCall(u"検査: 開いている文書の数", [&] {
+  return calc::OfficeCall(FailureKind::kCallFailed, u"検査: 開いている文書の数", [&] {
     int count = 0;
     Reference<css::container::XEnumeration> components =
         connection_->Desktop()->getComponents()->createEnumeration();
@@ -85,7 +87,10 @@ namespace {
 Reference<css::frame::XModel> TheLoaded(const calc::OfficeConnection& office,
                                         const std::u16string& path) {
   auto loaded = calc::LoadedSpreadsheets(office, calc::FilePath(path));
-  if (loaded.empty()) throw OperationFailure(u"検査: " + path + u" は開かれていません");
+  if (loaded.empty()) {
+    throw OperationFailure(FailureKind::kWorkbookUnavailable,
+                           u"検査: " + path + u" は開かれていません");
+  }
   return loaded.front();
 }
 
@@ -93,7 +98,7 @@ Reference<css::frame::XModel> TheLoaded(const calc::OfficeConnection& office,
 
 CalcDocumentProbe::Fill CalcDocumentProbe::CellFill(const std::u16string& path, int32_t row,
                                                     int column) {
-  return calc::OfficeCall(u"検査: セルの背景", [&] {
+  return calc::OfficeCall(FailureKind::kCallFailed, u"検査: セルの背景", [&] {
     Reference<css::beans::XPropertySet> cell(
         FirstSheetCell(TheLoaded(*connection_, path), row, column), UNO_QUERY_THROW);
     sal_Int32 color = 0;
@@ -106,7 +111,7 @@ CalcDocumentProbe::Fill CalcDocumentProbe::CellFill(const std::u16string& path, 
 
 std::u16string CalcDocumentProbe::CellShownText(const std::u16string& path, int32_t row,
                                                 int column) {
-  return calc::OfficeCall(u"検査: セルの表示", [&] {
+  return calc::OfficeCall(FailureKind::kCallFailed, u"検査: セルの表示", [&] {
     Reference<css::text::XTextRange> cell(
         FirstSheetCell(TheLoaded(*connection_, path), row, column), UNO_QUERY_THROW);
     return calc::FromOUString(cell->getString());
@@ -115,7 +120,7 @@ std::u16string CalcDocumentProbe::CellShownText(const std::u16string& path, int3
 
 std::u16string CalcDocumentProbe::CellFormatCode(const std::u16string& path, int32_t row,
                                                  int column) {
-  return calc::OfficeCall(u"検査: セルの書式", [&] {
+  return calc::OfficeCall(FailureKind::kCallFailed, u"検査: セルの書式", [&] {
     Reference<css::frame::XModel> document = TheLoaded(*connection_, path);
     Reference<css::beans::XPropertySet> cell(FirstSheetCell(document, row, column),
                                              UNO_QUERY_THROW);
@@ -131,7 +136,7 @@ std::u16string CalcDocumentProbe::CellFormatCode(const std::u16string& path, int
 }
 
 bool CalcDocumentProbe::IsModified(const std::u16string& path) {
-  return calc::OfficeCall(u"検査: 変更の有無", [&] {
+  return calc::OfficeCall(FailureKind::kCallFailed, u"検査: 変更の有無", [&] {
     return static_cast<bool>(
         Reference<css::util::XModifiable>(TheLoaded(*connection_, path), UNO_QUERY_THROW)
             ->isModified());
@@ -139,7 +144,7 @@ bool CalcDocumentProbe::IsModified(const std::u16string& path) {
 }
 
 void CalcDocumentProbe::ShowNewSecondSheet(const std::u16string& path) {
-  calc::OfficeCall(u"検査: シートを足す", [&] {
+  calc::OfficeCall(FailureKind::kCallFailed, u"検査: シートを足す", [&] {
     Reference<css::frame::XModel> document = TheLoaded(*connection_, path);
     Reference<css::sheet::XSpreadsheets> sheets =
         Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets();
@@ -151,7 +156,7 @@ void CalcDocumentProbe::ShowNewSecondSheet(const std::u16string& path) {
 }
 
 int CalcDocumentProbe::ActiveSheetIndex(const std::u16string& path) {
-  return calc::OfficeCall(u"検査: アクティブなシート", [&] {
+  return calc::OfficeCall(FailureKind::kCallFailed, u"検査: アクティブなシート", [&] {
     Reference<css::frame::XModel> document = TheLoaded(*connection_, path);
     const rtl::OUString active =
         Reference<css::container::XNamed>(Reference<css::sheet::XSpreadsheetView>(
@@ -171,7 +176,7 @@ int CalcDocumentProbe::ActiveSheetIndex(const std::u16string& path) {
 }
 
 std::u16string CalcDocumentProbe::ProtectFirstSheet(const std::u16string& path) {
-  return calc::OfficeCall(u"検査: シートの保護", [&] {
+  return calc::OfficeCall(FailureKind::kCallFailed, u"検査: シートの保護", [&] {
     Reference<css::container::XIndexAccess> sheets(
         Reference<css::sheet::XSpreadsheetDocument>(TheLoaded(*connection_, path), UNO_QUERY_THROW)
             ->getSheets(),
@@ -184,13 +189,13 @@ std::u16string CalcDocumentProbe::ProtectFirstSheet(const std::u16string& path) 
 
 void CalcDocumentProbe::SetCellNumber(const std::u16string& path, int32_t row, int column,
                                       double value) {
-  calc::OfficeCall(u"検査: セルの書き換え", [&] {
+  calc::OfficeCall(FailureKind::kCallFailed, u"検査: セルの書き換え", [&] {
     FirstSheetCell(TheLoaded(*connection_, path), row, column)->setValue(value);
   });
 }
 
 void CalcDocumentProbe::LoadAndActivate(const std::u16string& path) {
-  calc::OfficeCall(u"検査: 文書を開く", [&] {
+  calc::OfficeCall(FailureKind::kCallFailed, u"検査: 文書を開く", [&] {
     Reference<css::frame::XModel> document(
         Reference<css::frame::XComponentLoader>(connection_->Desktop(), UNO_QUERY_THROW)
             ->loadComponentFromURL(calc::FileUrl(calc::FilePath(path)), "_blank", 0,
@@ -201,7 +206,7 @@ void CalcDocumentProbe::LoadAndActivate(const std::u16string& path) {
 }
 
 void CalcDocumentProbe::CloseAll() {
-  calc::OfficeCall(u"検査: 文書を閉じる", [&] {
+  calc::OfficeCall(FailureKind::kCallFailed, u"検査: 文書を閉じる", [&] {
     std::vector<Reference<css::util::XCloseable>> documents;
     Reference<css::container::XEnumeration> components =
         connection_->Desktop()->getComponents()->createEnumeration();
@@ -215,7 +220,7 @@ void CalcDocumentProbe::CloseAll() {
 
 void CalcDocumentProbe::CreateWorkbook(const std::u16string& path, const std::string& filterName,
                                        const std::vector<ProbeCell>& cells) {
-  calc::OfficeCall(u"検査: ブックを作る", [&] {
+  calc::OfficeCall(FailureKind::kCallFailed, u"検査: ブックを作る", [&] {
     css::beans::PropertyValue hidden;
     hidden.Name = "Hidden";
     hidden.Value <<= true;

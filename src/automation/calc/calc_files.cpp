@@ -5,6 +5,7 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <osl/file.hxx>
 
+#include "automation/calc/calc_texts.h"
 #include "automation/calc/uno_environment.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
@@ -18,8 +19,8 @@ std::filesystem::path FilePath(const std::u16string& path) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(ToUtf8(path), error);
   if (error || path.empty()) {
-    throw OperationFailure(u"パス「" + path + u"」をファイルの場所にできません: " +
-                           FromUtf8(error ? error.message() : "空のパスです"));
+    throw OperationFailure(FailureKind::kWorkbookUnavailable, calc_texts::PathUnusable(path),
+                           error ? FromUtf8(error.message()) : calc_texts::kEmptyPath);
   }
   return absolute.lexically_normal();
 }
@@ -28,7 +29,8 @@ rtl::OUString FileUrl(const std::filesystem::path& path) {
   rtl::OUString url;
   if (osl::FileBase::getFileURLFromSystemPath(OUStringFromUtf8(path.string()), url) !=
       osl::FileBase::E_None) {
-    throw OperationFailure(u"パス「" + FromUtf8(path.string()) + u"」を URL にできません");
+    throw OperationFailure(FailureKind::kWorkbookUnavailable,
+                           calc_texts::PathWithoutUrl(FromUtf8(path.string())));
   }
   return url;
 }

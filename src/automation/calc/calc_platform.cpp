@@ -7,6 +7,7 @@
 
 #include "automation/calc/calc_application.h"
 #include "automation/calc/calc_files.h"
+#include "automation/calc/calc_texts.h"
 #include "automation/calc/office_connection.h"
 #include "automation/calc/office_failure.h"
 #include "automation/calc/office_pipes.h"
@@ -23,12 +24,12 @@ constexpr auto kRetryPause = std::chrono::milliseconds(100);
 // How long a handed-over start or an ended launcher gets until the office listens.
 constexpr auto kHandoverTimeout = std::chrono::seconds(10);
 
-// "10 秒", "1.5 秒".
+// The duration in seconds, to a tenth.
 std::u16string SecondsText(std::chrono::milliseconds duration) {
   const auto tenths = (duration.count() + 50) / 100;
   std::string text = std::to_string(tenths / 10);
   if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
-  return FromUtf8(text) + u" 秒";
+  return calc_texts::Seconds(FromUtf8(text));
 }
 
 // A name another user made first: the office cannot listen there, and a start would hand
@@ -37,9 +38,8 @@ void RefuseForeignName(const std::string& socketPath, std::u16string_view use) {
   const std::optional<uid_t> owner = calc::ForeignOwner(socketPath);
   if (!owner) return;
   throw OperationFailure(
-      u"LibreOffice を起動できません: " + std::u16string(use) + u"の名前 " + FromUtf8(socketPath) +
-      u" を別のユーザー（ユーザーID " + FromUtf8(std::to_string(*owner)) +
-      u"）が先に作っています。そのユーザーに消してもらうか、管理者に相談してください");
+      FailureKind::kApplicationUnavailable, calc_texts::kLaunchFailed,
+      calc_texts::ForeignPipe(use, FromUtf8(socketPath), FromUtf8(std::to_string(*owner))));
 }
 
 }  // namespace
@@ -54,11 +54,13 @@ CalcPlatform::~CalcPlatform() {
 }
 
 std::unique_ptr<SpreadsheetApplication> CalcPlatform::Attach() {
-  return calc::OfficeCall(u"起動中の LibreOffice に接続できません", [&] { return AttachOffice(); });
+  return calc::OfficeCall(FailureKind::kApplicationUnavailable, calc_texts::kAttachFailed,
+                          [&] { return AttachOffice(); });
 }
 
 std::unique_ptr<SpreadsheetApplication> CalcPlatform::Launch() {
-  return calc::OfficeCall(u"LibreOffice を起動できません", [&] { return LaunchOffice(); });
+  return calc::OfficeCall(FailureKind::kApplicationUnavailable, calc_texts::kLaunchFailed,
+                          [&] { return LaunchOffice(); });
 }
 
 std::unique_ptr<SpreadsheetApplication> CalcPlatform::AttachOffice() {
@@ -72,32 +74,31 @@ std::unique_ptr<SpreadsheetApplication> CalcPlatform::AttachOffice() {
   if (auto application = ConnectWithin(kHandoverTimeout, *launched_.back(), nullptr)) {
     return application;
   }
-  throw OperationFailure(u"起動中の LibreOffice にパイプ " + FromUtf8(options_.pipeName) +
-                         u" での接続の受け付けを頼みましたが、" + SecondsText(kHandoverTimeout) +
-                         u"待っても応答がありません");
+  throw OperationFailure(
+      FailureKind::kApplicationUnavailable,
+      calc_texts::HandoverUnanswered(FromUtf8(options_.pipeName), SecondsText(kHandoverTimeout)));
 }
 
 std::unique_ptr<SpreadsheetApplication> CalcPlatform::LaunchOffice() {
-  RefuseForeignName(calc::OfficePipeSocketPath(options_.pipeName), u"接続用のパイプ");
-  RefuseForeignName(SingleInstanceSocketPath(), u"起動の受け渡し用のパイプ");
+  RefuseForeignName(calc::OfficePipeSocketPath(options_.pipeName), calc_texts::kConnectionPipe);
+  RefuseForeignName(SingleInstanceSocketPath(), calc_texts::kHandoverPipe);
   launched_.push_back(StartOffice(options_.headless));
   launchedPid_ = launched_.back()->Pid();
   std::optional<std::chrono::milliseconds> endedAfter;
   if (auto application = ConnectWithin(options_.launchTimeout, *launched_.back(), &endedAfter)) {
     return application;
   }
-  const std::u16string pipe = u"パイプ " + FromUtf8(options_.pipeName);
+  const std::u16string pipe = FromUtf8(options_.pipeName);
   if (!endedAfter) {
-    throw OperationFailure(u"LibreOffice を起動しましたが、" + SecondsText(options_.launchTimeout) +
-                           u"待っても" + pipe + u" で応答しません");
+    throw OperationFailure(FailureKind::kApplicationUnavailable,
+                           calc_texts::LaunchUnanswered(pipe, SecondsText(options_.launchTimeout)));
   }
   const auto waitedAfter =
       std::clamp(options_.launchTimeout - *endedAfter, std::chrono::milliseconds(0),
                  std::chrono::milliseconds(kHandoverTimeout));
-  throw OperationFailure(u"LibreOffice（soffice）を起動しましたが、" + SecondsText(*endedAfter) +
-                         u"で終了しました（同じプロファイルで動いている LibreOffice に起動を渡した"
-                         u"とみられます）。その後 " +
-                         SecondsText(waitedAfter) + u"待っても" + pipe + u" で応答しません");
+  throw OperationFailure(
+      FailureKind::kApplicationUnavailable,
+      calc_texts::LauncherHandedOver(pipe, SecondsText(*endedAfter), SecondsText(waitedAfter)));
 }
 
 pid_t CalcPlatform::LaunchedOfficePidForTesting() const { return launchedPid_; }

@@ -4,6 +4,7 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <rtl/uri.hxx>
 
+#include "automation/calc/calc_texts.h"
 #include "automation/calc/calc_worksheet.h"
 #include "automation/calc/office_failure.h"
 #include "automation/calc/uno_environment.h"
@@ -20,7 +21,7 @@ CalcWorkbook::CalcWorkbook(std::shared_ptr<OfficeConnection> connection,
       name_(NameOf(document_)) {}
 
 std::unique_ptr<SpreadsheetWorksheet> CalcWorkbook::FirstWorksheet() {
-  return OfficeCall(u"ブック " + name_ + u" の先頭のシートを取れません", [&] {
+  return OfficeCall(FailureKind::kWorkbookUnavailable, calc_texts::FirstSheetFailed(name_), [&] {
     Reference<css::container::XIndexAccess> sheets(
         Reference<css::sheet::XSpreadsheetDocument>(document_, UNO_QUERY_THROW)->getSheets(),
         UNO_QUERY_THROW);
@@ -40,7 +41,7 @@ std::u16string CalcWorkbook::NameOf(const Reference<css::frame::XModel>& documen
   } catch (const css::uno::Exception&) {
     // A name only serves messages; the failing call itself reports the cause.
   }
-  return u"（名前なし）";
+  return calc_texts::kUnnamedWorkbook;
 }
 
 }  // namespace kobalist::calc

@@ -7,6 +7,7 @@
 #include <com/sun/star/util/XProtectable.hpp>
 
 #include "automation/calc/calc_document_window.h"
+#include "automation/calc/calc_texts.h"
 #include "automation/calc/office_failure.h"
 #include "automation/calc/uno_environment.h"
 #include "automation/spreadsheet_cell_name.h"
@@ -31,7 +32,7 @@ CalcWorksheet::CalcWorksheet(std::shared_ptr<OfficeConnection> connection,
       documentName_(std::move(documentName)) {}
 
 void CalcWorksheet::Activate() {
-  OfficeCall(u"ブック " + documentName_ + u" の先頭のシートをアクティブにできません", [&] {
+  OfficeCall(FailureKind::kWorkbookUnavailable, calc_texts::ActivateFailed(documentName_), [&] {
     Reference<css::sheet::XSpreadsheetView>(document_->getCurrentController(), UNO_QUERY_THROW)
         ->setActiveSheet(sheet_);
     ShowDocumentWindow(document_, true);
@@ -40,9 +41,8 @@ void CalcWorksheet::Activate() {
 
 CellValue CalcWorksheet::ReadValue(int32_t row, int column) {
   return OfficeCall(
-      u"ブック " + documentName_ + u" のセル " + SpreadsheetCellName(row, column) +
-          u" を読めません",
-      [&] {
+      FailureKind::kCellUnreadable,
+      calc_texts::CellReadFailed(documentName_, SpreadsheetCellName(row, column)), [&] {
         if (!reader_) {
           reader_.emplace(Reference<css::util::XNumberFormatsSupplier>(document_, UNO_QUERY_THROW)
                               ->getNumberFormats());
@@ -52,9 +52,9 @@ CellValue CalcWorksheet::ReadValue(int32_t row, int column) {
 }
 
 void CalcWorksheet::PaintRed(int32_t row, int column) {
-  const std::u16string doing = u"ブック " + documentName_ + u" のセル " +
-                               SpreadsheetCellName(row, column) + u" を赤く塗れません";
-  OfficeCall(doing, [&] {
+  const std::u16string doing =
+      calc_texts::CellPaintFailed(documentName_, SpreadsheetCellName(row, column));
+  OfficeCall(FailureKind::kCellUnreadable, doing, [&] {
     // Names in ascending order, as setPropertyValues requires.
     css::uno::Sequence<rtl::OUString> names(2);
     names[0] = "CellBackColor";
@@ -69,19 +69,18 @@ void CalcWorksheet::PaintRed(int32_t row, int column) {
     sal_Int32 color = 0;
     bool transparent = true;
     if (!(now[0] >>= color) || color != kRed || !(now[1] >>= transparent) || transparent) {
-      throw OperationFailure(doing + u": " + WhyAChangeDidNotTake());
+      throw OperationFailure(FailureKind::kCellUnreadable, doing, WhyAChangeDidNotTake());
     }
   });
 }
 
 std::u16string CalcWorksheet::WhyAChangeDidNotTake() {
   const std::u16string sheet =
-      u"シート「" +
-      FromOUString(Reference<css::container::XNamed>(sheet_, UNO_QUERY_THROW)->getName()) + u"」";
+      FromOUString(Reference<css::container::XNamed>(sheet_, UNO_QUERY_THROW)->getName());
   if (Reference<css::util::XProtectable>(sheet_, UNO_QUERY_THROW)->isProtected()) {
-    return sheet + u"が保護されているため、LibreOffice が変更を受け付けませんでした";
+    return calc_texts::SheetProtected(sheet);
   }
-  return sheet + u"への変更を LibreOffice が受け付けませんでした";
+  return calc_texts::SheetChangeRefused(sheet);
 }
 
 Reference<css::table::XCell> CalcWorksheet::Cell(int32_t row, int column) {

@@ -11,6 +11,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <thread>
 
+#include "automation/calc/calc_texts.h"
 #include "automation/calc/office_failure.h"
 #include "automation/calc/office_pipes.h"
 #include "automation/calc/uno_environment.h"
@@ -31,7 +32,7 @@ void IgnoreBrokenPipes() {
 }  // namespace
 
 std::shared_ptr<OfficeConnection> OfficeConnection::TryConnect(const std::string& pipeName) {
-  const std::u16string doing = u"LibreOffice（パイプ " + FromUtf8(pipeName) + u"）に接続できません";
+  const std::u16string doing = calc_texts::ConnectFailed(FromUtf8(pipeName));
   // A busy office now and then drops a connection during its first exchange.
   constexpr int kAttempts = 3;
   for (int attempt = 1;; ++attempt) {
@@ -41,9 +42,9 @@ std::shared_ptr<OfficeConnection> OfficeConnection::TryConnect(const std::string
     } catch (const css::connection::NoConnectException&) {
       return nullptr;
     } catch (const css::lang::DisposedException& error) {
-      if (attempt == kAttempts) throw OfficeFailure(doing, error);
+      if (attempt == kAttempts) throw OfficeFailure(FailureKind::kApplicationGone, doing, error);
     } catch (const css::uno::Exception& error) {
-      throw OfficeFailure(doing, error);
+      throw OfficeFailure(FailureKind::kApplicationUnavailable, doing, error);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

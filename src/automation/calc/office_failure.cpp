@@ -3,26 +3,31 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <cppuhelper/exc_hlp.hxx>
 
+#include "automation/calc/calc_texts.h"
 #include "automation/calc/uno_environment.h"
+#include "base/failure_texts.h"
 #include "base/text_encoding.h"
 
 namespace kobalist::calc {
 
-OperationFailure OfficeFailure(std::u16string_view doing, const css::uno::Exception& error) {
-  std::u16string description(doing);
+OperationFailure OfficeFailure(FailureKind kind, std::u16string_view doing,
+                               const css::uno::Exception& error) {
+  std::u16string failed(doing);
   const css::uno::Any caught = cppu::getCaughtException();
   if (caught.isExtractableTo(cppu::UnoType<css::lang::DisposedException>::get())) {
-    description +=
-        u"。LibreOffice との接続が切れています（LibreOffice が終了したか異常終了しました）";
+    kind = FailureKind::kApplicationGone;
+    failed += calc_texts::kConnectionLost;
   }
   // The exception's type says more than an empty message (IndexOutOfBoundsException, ...).
-  description += u": " + FromOUString(caught.getValueTypeName());
-  if (!error.Message.isEmpty()) description += u": " + FromOUString(error.Message);
-  return OperationFailure(std::move(description));
+  std::u16string cause = FromOUString(caught.getValueTypeName());
+  if (!error.Message.isEmpty())
+    cause += failure_texts::kCauseSeparator + FromOUString(error.Message);
+  return OperationFailure(kind, std::move(failed), std::move(cause));
 }
 
-OperationFailure StandardFailure(std::u16string_view doing, const std::exception& error) {
-  return OperationFailure(std::u16string(doing) + u": " + FromUtf8(error.what()));
+OperationFailure StandardFailure(FailureKind kind, std::u16string_view doing,
+                                 const std::exception& error) {
+  return OperationFailure(kind, std::u16string(doing), FromUtf8(error.what()));
 }
 
 }  // namespace kobalist::calc

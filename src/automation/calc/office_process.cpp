@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "automation/calc/calc_texts.h"
+#include "base/failure_texts.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 
@@ -58,8 +60,9 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const std::vector<std::strin
   // Prepared before fork: the child may only make async-signal-safe calls.
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (devNull < 0) {
-    throw OperationFailure(u"LibreOffice を起動できませんでした: /dev/null: " +
-                           FromUtf8(std::strerror(errno)));
+    throw OperationFailure(FailureKind::kSystemRefused, calc_texts::kStartFailed,
+                           u"/dev/null" + std::u16string(failure_texts::kCauseSeparator) +
+                               FromUtf8(std::strerror(errno)));
   }
   const pid_t pid = fork();
   if (pid == 0) {
@@ -79,7 +82,8 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const std::vector<std::strin
   const int forkError = errno;
   close(devNull);
   if (pid < 0) {
-    throw OperationFailure(u"LibreOffice（" + FromUtf8(argv[0]) + u"）を起動できませんでした: " +
+    throw OperationFailure(FailureKind::kApplicationUnavailable,
+                           calc_texts::ProgramStartFailed(FromUtf8(argv[0])),
                            FromUtf8(std::strerror(forkError)));
   }
   if (endWithThisProgram) WatchForTheEndOfThisProgram(pid);

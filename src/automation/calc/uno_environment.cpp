@@ -2,9 +2,11 @@
 
 #include <cppuhelper/bootstrap.hxx>
 #include <mutex>
+#include <optional>
 #include <osl/file.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include "automation/calc/calc_texts.h"
 #include "base/operation_failure.h"
 
 namespace kobalist::calc {
@@ -28,7 +30,7 @@ std::u16string FromOUString(const rtl::OUString& text) {
 css::uno::Reference<css::uno::XComponentContext> LocalUnoContext() {
   static std::once_flag once;
   static css::uno::Reference<css::uno::XComponentContext> context;
-  static std::u16string failure;
+  static std::optional<OperationFailure> failure;
   std::call_once(once, [] {
     const rtl::OUString program = OUStringFromUtf8(LibreOfficeProgramDir());
     // unorc names the type and service registries; it takes the office's own API types
@@ -37,14 +39,18 @@ css::uno::Reference<css::uno::XComponentContext> LocalUnoContext() {
     rtl::Bootstrap::set("URE_BOOTSTRAP", "vnd.sun.star.pathname:" + program + "/fundamentalrc");
     rtl::OUString unorc;
     osl::FileBase::getFileURLFromSystemPath(program + "/unorc", unorc);
+    std::u16string cause;
     try {
       context = cppu::defaultBootstrap_InitialComponentContext(unorc);
     } catch (const css::uno::Exception& error) {
-      failure = u"UNO の実行環境を起動できませんでした（" + FromOUString(program) + u"）: " +
-                FromOUString(error.Message);
+      cause = FromOUString(error.Message);
+    }
+    if (!context.is()) {
+      failure.emplace(FailureKind::kApplicationUnavailable,
+                      calc_texts::UnoStartFailed(FromOUString(program)), std::move(cause));
     }
   });
-  if (!context.is()) throw OperationFailure(failure);
+  if (!context.is()) throw *failure;
   return context;
 }
 

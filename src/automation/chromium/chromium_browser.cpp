@@ -5,6 +5,7 @@
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_instance.h"
 #include "automation/chromium/chromium_process.h"
+#include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/chromium_window.h"
 #include "automation/chromium/profile_folder.h"
 #include "base/text_encoding.h"
@@ -51,10 +52,10 @@ ChromiumInstance& ChromiumBrowser::Running() {
                                ? FindExecutable({"chromium", "chromium-browser", "google-chrome"})
                                : FindExecutable({options_.executable});
   if (executable.empty()) {
-    throw ChromiumFailure(options_.executable.empty()
-                              ? "ブラウザが見つかりません（chromium、chromium-browser、"
-                                "google-chrome のどれも PATH にありません）。"
-                              : "ブラウザ " + options_.executable + " が見つかりません。");
+    throw ChromiumFailure(FailureKind::kApplicationUnavailable,
+                          options_.executable.empty()
+                              ? chromium_texts::kNoBrowserOnPath
+                              : chromium_texts::BrowserNotFound(options_.executable));
   }
   std::string profileDir =
       options_.profileDir.empty() ? DefaultProfileFolder() : options_.profileDir;

@@ -7,9 +7,10 @@
 
 namespace kobalist {
 
-// A failure of the browser adapter, its description given in UTF-8.
-inline OperationFailure ChromiumFailure(const std::string& description) {
-  return OperationFailure(FromUtf8(description));
+// A failure of the browser adapter, what failed and why given in UTF-8.
+inline OperationFailure ChromiumFailure(FailureKind kind, const std::string& doing,
+                                        const std::string& cause = {}) {
+  return OperationFailure(kind, FromUtf8(doing), FromUtf8(cause));
 }
 
 }  // namespace kobalist

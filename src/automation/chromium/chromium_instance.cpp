@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "automation/chromium/chromium_failure.h"
+#include "automation/chromium/chromium_texts.h"
 #include "base/operation_failure.h"
 
 namespace kobalist {
@@ -10,9 +11,6 @@ namespace kobalist {
 using nlohmann::json;
 
 namespace {
-
-constexpr char kWindowClosed[] = "ブラウザのウィンドウが閉じられたため、操作できません";
-constexpr char kPageCrashed[] = "ブラウザのページが異常終了したため、操作できません";
 
 // The events this adapter acts on; the browser sends many more (frame scheduling, content
 // loaded, target info changes) that are dropped unread.
@@ -35,9 +33,8 @@ ChromiumInstance::ChromiumInstance(const std::string& executable,
     connection_.Call("Target.setDiscoverTargets", {{"discover", true}});
   } catch (const OperationFailure&) {
     Shutdown();
-    throw ChromiumFailure("ブラウザ " + executable +
-                          " が起動直後に終了しました。プロファイルのフォルダー " + profileDir +
-                          " を別のブラウザが使用中の可能性があります。");
+    throw ChromiumFailure(FailureKind::kApplicationUnavailable,
+                          chromium_texts::EndedRightAfterStart(executable, profileDir));
   }
 }
 
@@ -81,9 +78,11 @@ std::string ChromiumInstance::CreateWindow() {
 }
 
 void ChromiumInstance::CheckTargetOpen(const std::string& targetId) {
-  connection_.CheckOpen("ウィンドウの操作");
+  connection_.CheckOpen(chromium_texts::kWindowOperation);
   auto closed = closedTargets_.find(targetId);
-  if (closed != closedTargets_.end()) throw ChromiumFailure(closed->second + "。");
+  if (closed != closedTargets_.end()) {
+    throw ChromiumFailure(FailureKind::kWindowClosed, chromium_texts::Closed(closed->second));
+  }
 }
 
 PageSession& ChromiumInstance::Session(const std::string& targetId) {
@@ -126,12 +125,13 @@ void ChromiumInstance::OnEvent(const json& event) {
       pageOrder_.push_back(targetId);
     }
   } else if (method == "Target.targetDestroyed") {
-    CloseTarget(params.value("targetId", std::string()), kWindowClosed);
+    CloseTarget(params.value("targetId", std::string()), chromium_texts::kWindowClosed);
   } else if (method == "Target.targetCrashed") {
-    CloseTarget(params.value("targetId", std::string()), kPageCrashed);
+    CloseTarget(params.value("targetId", std::string()), chromium_texts::kPageCrashed);
   } else if (method == "Target.detachedFromTarget") {
     auto session = sessionsById_.find(params.value("sessionId", std::string()));
-    if (session != sessionsById_.end()) CloseTarget(session->second->targetId(), kWindowClosed);
+    if (session != sessionsById_.end())
+      CloseTarget(session->second->targetId(), chromium_texts::kWindowClosed);
   }
 }
 
@@ -142,12 +142,13 @@ void ChromiumInstance::OnSessionEvent(PageSession& session, const std::string& m
     bool alert = type == "alert";
     connection_.Post("Page.handleJavaScriptDialog", {{"accept", alert}}, session.sessionId());
     if (!alert) {
-      session.SetPendingFailure("ページ " + params.value("url", std::string()) + " がダイアログ（" +
-                                type + "）「" + params.value("message", std::string()) +
-                                "」を表示したため、処理を中止しました。");
+      session.SetPendingFailure(
+          ChromiumFailure(FailureKind::kPageFailed,
+                          chromium_texts::DialogShown(params.value("url", std::string()), type,
+                                                      params.value("message", std::string()))));
     }
   } else if (method == "Inspector.targetCrashed") {
-    CloseTarget(session.targetId(), kPageCrashed);
+    CloseTarget(session.targetId(), chromium_texts::kPageCrashed);
   } else if (method == "Page.loadEventFired") {
     session.OnLoadEventFired();
   } else if (method.starts_with("Page.")) {

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "automation/chromium/chromium_failure.h"
+#include "automation/chromium/chromium_texts.h"
 
 extern char** environ;
 
@@ -58,7 +59,8 @@ ChromiumProcess::ChromiumProcess(const std::string& executable,
                                  const std::vector<std::string>& arguments) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-    throw ChromiumFailure("ブラウザとの接続を用意できませんでした: " + ErrnoText(errno));
+    throw ChromiumFailure(FailureKind::kSystemRefused, chromium_texts::kPipeUnavailable,
+                          ErrnoText(errno));
   }
   // Above 4, so that the dup2 onto 3 and 4 always clears close-on-exec.
   int childEnd = fcntl(ends[1], F_DUPFD_CLOEXEC, 5);
@@ -66,7 +68,8 @@ ChromiumProcess::ChromiumProcess(const std::string& executable,
   close(ends[1]);
   if (childEnd < 0) {
     close(ends[0]);
-    throw ChromiumFailure("ブラウザとの接続を用意できませんでした: " + ErrnoText(dupError));
+    throw ChromiumFailure(FailureKind::kSystemRefused, chromium_texts::kPipeUnavailable,
+                          ErrnoText(dupError));
   }
 
   posix_spawn_file_actions_t actions;
@@ -87,8 +90,8 @@ ChromiumProcess::ChromiumProcess(const std::string& executable,
   close(childEnd);
   if (spawnError != 0) {
     close(ends[0]);
-    throw ChromiumFailure("ブラウザ " + executable +
-                          " を起動できませんでした: " + ErrnoText(spawnError));
+    throw ChromiumFailure(FailureKind::kApplicationUnavailable,
+                          chromium_texts::BrowserStartFailed(executable), ErrnoText(spawnError));
   }
   socket_ = ends[0];
 }

@@ -1,6 +1,7 @@
 #include "automation/chromium/chromium_window.h"
 
 #include "automation/chromium/chromium_failure.h"
+#include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/page_scripts.h"
 #include "base/text_encoding.h"
 
@@ -26,7 +27,7 @@ std::string ExceptionText(const json& details) {
     if (exception.contains("description")) return exception["description"].get<std::string>();
     if (exception.contains("value")) return exception["value"].dump();
   }
-  return details.value("text", std::string("不明なエラー"));
+  return details.value("text", std::string(chromium_texts::kUnknownScriptError));
 }
 
 }  // namespace
@@ -98,8 +99,8 @@ void ChromiumWindow::WaitForReadyStateComplete() {
     ReportPendingFailure(session);
     if (!reply.error) return;
     if (!DocumentWasReplaced(*reply.error)) {
-      throw ChromiumFailure("ページ " + AddressForFailure() +
-                            " の読み込み完了を待てませんでした: " + *reply.error);
+      throw ChromiumFailure(FailureKind::kPageFailed,
+                            chromium_texts::ReadyWaitFailed(AddressForFailure()), *reply.error);
     }
   }
 }
@@ -109,8 +110,9 @@ std::u16string ChromiumWindow::RootInnerHTML() { return RootMarkup(false); }
 std::u16string ChromiumWindow::RootOuterHTML() { return RootMarkup(true); }
 
 std::u16string ChromiumWindow::RootMarkup(bool outer) {
-  json answer = RunOnDocument(page_scripts::kRootMarkup, json::array({outer}),
-                              outer ? "文書全体のHTMLの読み取り" : "文書のHTMLの読み取り");
+  json answer = RunOnDocument(
+      page_scripts::kRootMarkup, json::array({outer}),
+      outer ? chromium_texts::kReadRootOuterHtml : chromium_texts::kReadRootInnerHtml);
   auto html = answer.find("html");
   return html != answer.end() && html->is_string() ? FromUtf8(html->get_ref<const std::string&>())
                                                    : std::u16string();
@@ -119,7 +121,7 @@ std::u16string ChromiumWindow::RootMarkup(bool outer) {
 void ChromiumWindow::SetValueByName(const std::u16string& name, const std::u16string& value) {
   std::string element = ToUtf8(name);
   RunOnDocument(page_scripts::kSetValueByName, json::array({element, ToUtf8(value)}),
-                "要素「" + element + "」への値の設定", element);
+                chromium_texts::SetValueOf(element), element);
 }
 
 void ChromiumWindow::SubmitFormByName(const std::u16string& name) {
@@ -128,7 +130,7 @@ void ChromiumWindow::SubmitFormByName(const std::u16string& name) {
   session.ArmBusy();
   try {
     RunOnDocument(page_scripts::kSubmitFormByName, json::array({element}),
-                  "要素「" + element + "」のフォームの送信", element);
+                  chromium_texts::SubmitFormOf(element), element);
   } catch (...) {
     session.DisarmBusy();
     throw;
@@ -142,7 +144,7 @@ PageSession& ChromiumWindow::Session() {
 }
 
 void ChromiumWindow::ReportPendingFailure(PageSession& session) {
-  if (auto failure = session.TakePendingFailure()) throw ChromiumFailure(*failure);
+  if (auto failure = session.TakePendingFailure()) throw *failure;
 }
 
 DevToolsConnection::Reply ChromiumWindow::CallOnDocument(PageSession& session, const char* function,
@@ -175,7 +177,7 @@ DevToolsConnection::Reply ChromiumWindow::CallOnDocument(PageSession& session, c
       continue;
     }
     if (!reply.error && reply.result.contains("exceptionDetails")) {
-      return {json(), "スクリプトのエラー: " + ExceptionText(reply.result["exceptionDetails"])};
+      return {json(), chromium_texts::ScriptError(ExceptionText(reply.result["exceptionDetails"]))};
     }
     return reply;
   }
@@ -187,8 +189,9 @@ json ChromiumWindow::RunOnDocument(const char* function, json arguments, const s
   auto reply = CallOnDocument(session, function, std::move(arguments), false);
   ReportPendingFailure(session);
   if (reply.error) {
-    throw ChromiumFailure("ページ " + AddressForFailure() + " で" + doing +
-                          "ができませんでした: " + *reply.error);
+    throw ChromiumFailure(FailureKind::kPageFailed,
+                          chromium_texts::PageOperationFailed(AddressForFailure(), doing),
+                          *reply.error);
   }
   json& result = reply.result.at("result");
   auto value = result.find("value");
@@ -196,23 +199,22 @@ json ChromiumWindow::RunOnDocument(const char* function, json arguments, const s
   std::string status = answer.value("status", std::string());
   std::string url = answer.value("url", std::string());
   if (status == "no-element") {
-    throw ChromiumFailure("ページ " + url + " に name が「" + elementName +
-                          "」の要素がありません（" + doing + "）。");
+    throw ChromiumFailure(FailureKind::kElementMissing,
+                          chromium_texts::ElementMissing(url, elementName, doing));
   }
   if (status == "no-form") {
-    throw ChromiumFailure("ページ " + url + " の要素「" + elementName +
-                          "」はフォームに属していません（" + doing + "）。");
+    throw ChromiumFailure(FailureKind::kElementMissing,
+                          chromium_texts::ElementWithoutForm(url, elementName, doing));
   }
   if (status != "ok") {
-    throw ChromiumFailure("ページ " + url + " に文書のルート要素がないため、" + doing +
-                          "ができませんでした。");
+    throw ChromiumFailure(FailureKind::kPageFailed, chromium_texts::NoRootElement(url, doing));
   }
   return answer;
 }
 
 std::string ChromiumWindow::AddressForFailure() {
   auto info = browser_->connection().TryCall("Target.getTargetInfo", {{"targetId", targetId_}});
-  if (info.error) return "（アドレス不明）";
+  if (info.error) return chromium_texts::kUnknownAddress;
   return info.result.at("targetInfo").value("url", std::string());
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "automation/chromium/chromium_failure.h"
+#include "automation/chromium/chromium_texts.h"
 
 namespace kobalist {
 
@@ -31,7 +32,8 @@ DevToolsConnection::Reply DevToolsConnection::TryCall(const std::string& method,
   awaited_.erase(id);
   auto found = awaitedReplies_.find(id);
   if (found == awaitedReplies_.end()) {
-    throw ChromiumFailure(closedSessions_.at(sessionId) + "（" + method + "）");
+    throw ChromiumFailure(FailureKind::kWindowClosed,
+                          chromium_texts::ClosedAt(closedSessions_.at(sessionId), method));
   }
   json reply = std::move(found->second);
   awaitedReplies_.erase(found);
@@ -47,7 +49,8 @@ json DevToolsConnection::Call(const std::string& method, const json& params,
                               const std::string& sessionId) {
   Reply reply = TryCall(method, params, sessionId);
   if (reply.error) {
-    throw ChromiumFailure("ブラウザへの命令 " + method + " が失敗しました: " + *reply.error);
+    throw ChromiumFailure(FailureKind::kCallFailed, chromium_texts::CommandFailed(method),
+                          *reply.error);
   }
   return std::move(reply.result);
 }
@@ -78,7 +81,7 @@ int DevToolsConnection::Send(const std::string& method, const json& params,
   if (!open_) ThrowGone(method);
   if (!sessionId.empty()) {
     if (auto reason = SessionClosedReason(sessionId)) {
-      throw ChromiumFailure(*reason + "（" + method + "）");
+      throw ChromiumFailure(FailureKind::kWindowClosed, chromium_texts::ClosedAt(*reason, method));
     }
   }
   int id = nextId_++;
@@ -100,7 +103,7 @@ int DevToolsConnection::Send(const std::string& method, const json& params,
 }
 
 void DevToolsConnection::ReadAndDispatch() {
-  if (!open_) ThrowGone("応答の待機");
+  if (!open_) ThrowGone(chromium_texts::kAwaitingReply);
   size_t end = received_.find('\0', dispatched_);
   while (end == std::string::npos) {
     received_.erase(0, dispatched_);
@@ -110,7 +113,7 @@ void DevToolsConnection::ReadAndDispatch() {
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       open_ = false;
-      ThrowGone("応答の待機");
+      ThrowGone(chromium_texts::kAwaitingReply);
     }
     size_t searchFrom = received_.size();
     received_.append(buffer, static_cast<size_t>(count));
@@ -134,7 +137,7 @@ void DevToolsConnection::Dispatch(std::string_view text) {
   if (!MayBeHandled(text)) return;
   json message = json::parse(text, nullptr, false);
   if (message.is_discarded() || !message.is_object()) {
-    throw ChromiumFailure("ブラウザから解釈できない応答が届きました: " +
+    throw ChromiumFailure(FailureKind::kCallFailed, chromium_texts::kAnswerNotUnderstood,
                           std::string(text.substr(0, 200)));
   }
   if (!message.contains("id")) {
@@ -162,7 +165,7 @@ void DevToolsConnection::CheckOpen(const std::string& doing) const {
 }
 
 void DevToolsConnection::ThrowGone(const std::string& doing) const {
-  throw ChromiumFailure("ブラウザ（Chromium）が終了したため、操作できません（" + doing + "）。");
+  throw ChromiumFailure(FailureKind::kApplicationGone, chromium_texts::BrowserEnded(doing));
 }
 
 }  // namespace kobalist

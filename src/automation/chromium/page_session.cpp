@@ -1,5 +1,8 @@
 #include "automation/chromium/page_session.h"
 
+#include "automation/chromium/chromium_failure.h"
+#include "automation/chromium/chromium_texts.h"
+
 namespace kobalist {
 
 PageSession::PageSession(std::string targetId, std::string sessionId)
@@ -47,8 +50,8 @@ void PageSession::OnNavigateReply(const nlohmann::json& reply, const std::string
   if (armed != armings_) return;
   if (reply.contains("error")) {
     busy_ = false;
-    SetPendingFailure("ページ " + url +
-                      " を開けませんでした: " + reply["error"].value("message", std::string()));
+    SetPendingFailure(ChromiumFailure(FailureKind::kPageFailed, chromium_texts::PageOpenFailed(url),
+                                      reply["error"].value("message", std::string())));
     return;
   }
   const auto& result = reply.value("result", nlohmann::json::object());
@@ -66,11 +69,11 @@ void PageSession::RememberDocumentObject(std::string objectId) {
   documentLoader_ = committedLoader_;
 }
 
-void PageSession::SetPendingFailure(std::string description) {
-  if (!pendingFailure_) pendingFailure_ = std::move(description);
+void PageSession::SetPendingFailure(OperationFailure failure) {
+  if (!pendingFailure_) pendingFailure_ = std::move(failure);
 }
 
-std::optional<std::string> PageSession::TakePendingFailure() {
+std::optional<OperationFailure> PageSession::TakePendingFailure() {
   auto failure = std::move(pendingFailure_);
   pendingFailure_.reset();
   return failure;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/operation_failure.h"
+
 namespace kobalist {
 
 // What the adapter knows of one attached tab: its protocol session and whether its main
@@ -42,8 +44,8 @@ class PageSession {
 
   // A failure met between operations (a dialog other than an alert, a navigation the
   // browser refused); the next wait or page operation reports it.
-  void SetPendingFailure(std::string description);
-  std::optional<std::string> TakePendingFailure();
+  void SetPendingFailure(OperationFailure failure);
+  std::optional<OperationFailure> TakePendingFailure();
   bool HasPendingFailure() const { return pendingFailure_.has_value(); }
 
  private:
@@ -59,7 +61,7 @@ class PageSession {
   bool startedSinceArmed_ = false;
   std::string documentObject_;
   std::string documentLoader_;
-  std::optional<std::string> pendingFailure_;
+  std::optional<OperationFailure> pendingFailure_;
 };
 
 }  // namespace kobalist

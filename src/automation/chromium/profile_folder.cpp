@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "automation/chromium/chromium_failure.h"
+#include "automation/chromium/chromium_texts.h"
 
 namespace kobalist {
 namespace {
@@ -20,8 +21,8 @@ std::string HomeFolder() {
 }
 
 [[noreturn]] void FailPreparing(const std::string& path, int error) {
-  throw ChromiumFailure("ブラウザのプロファイルのフォルダー " + path +
-                        " を用意できませんでした: " + std::strerror(error));
+  throw ChromiumFailure(FailureKind::kSystemRefused, chromium_texts::ProfileFolderUnavailable(path),
+                        std::strerror(error));
 }
 
 }  // namespace

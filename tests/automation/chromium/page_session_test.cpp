@@ -71,7 +71,7 @@ TEST_F(PageSessionTest, RefusedNavigationEndsBusyAndLeavesAFailure) {
   EXPECT_FALSE(session_.Busy());
   auto failure = session_.TakePendingFailure();
   ASSERT_TRUE(failure);
-  EXPECT_NE(failure->find("http://[::1"), std::string::npos);
+  EXPECT_NE(std::string(failure->what()).find("http://[::1"), std::string::npos);
   EXPECT_FALSE(session_.TakePendingFailure());
 }
 

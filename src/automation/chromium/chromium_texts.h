@@ -1,0 +1,85 @@
+#pragma once
+
+#include <string>
+
+// Every text the Chromium adapter puts into a failure's description, in UTF-8.
+namespace kobalist::chromium_texts {
+
+// Starting the browser.
+inline constexpr char kNoBrowserOnPath[] =
+    "ブラウザが見つかりません（chromium、chromium-browser、google-chrome のどれも PATH "
+    "にありません）。";
+inline std::string BrowserNotFound(const std::string& executable) {
+  return "ブラウザ " + executable + " が見つかりません。";
+}
+inline constexpr char kPipeUnavailable[] = "ブラウザとの接続を用意できませんでした";
+inline std::string BrowserStartFailed(const std::string& executable) {
+  return "ブラウザ " + executable + " を起動できませんでした";
+}
+inline std::string EndedRightAfterStart(const std::string& executable,
+                                        const std::string& profileDir) {
+  return "ブラウザ " + executable + " が起動直後に終了しました。プロファイルのフォルダー " +
+         profileDir + " を別のブラウザが使用中の可能性があります。";
+}
+inline std::string ProfileFolderUnavailable(const std::string& path) {
+  return "ブラウザのプロファイルのフォルダー " + path + " を用意できませんでした";
+}
+
+// The browser, its windows and its answers.
+inline std::string BrowserEnded(const std::string& doing) {
+  return "ブラウザ（Chromium）が終了したため、操作できません（" + doing + "）。";
+}
+inline constexpr char kAwaitingReply[] = "応答の待機";
+inline constexpr char kWindowOperation[] = "ウィンドウの操作";
+inline constexpr char kWindowClosed[] = "ブラウザのウィンドウが閉じられたため、操作できません";
+inline constexpr char kPageCrashed[] = "ブラウザのページが異常終了したため、操作できません";
+// A closed window's or crashed page's reason, at the command it stopped.
+inline std::string ClosedAt(const std::string& reason, const std::string& method) {
+  return reason + "（" + method + "）";
+}
+inline std::string Closed(const std::string& reason) { return reason + "。"; }
+inline std::string CommandFailed(const std::string& method) {
+  return "ブラウザへの命令 " + method + " が失敗しました";
+}
+inline constexpr char kAnswerNotUnderstood[] = "ブラウザから解釈できない応答が届きました";
+
+// Pages.
+inline constexpr char kUnknownAddress[] = "（アドレス不明）";
+inline constexpr char kUnknownScriptError[] = "不明なエラー";
+inline std::string ScriptError(const std::string& text) { return "スクリプトのエラー: " + text; }
+inline std::string PageOpenFailed(const std::string& url) {
+  return "ページ " + url + " を開けませんでした";
+}
+inline std::string ReadyWaitFailed(const std::string& url) {
+  return "ページ " + url + " の読み込み完了を待てませんでした";
+}
+inline std::string DialogShown(const std::string& url, const std::string& type,
+                               const std::string& message) {
+  return "ページ " + url + " がダイアログ（" + type + "）「" + message +
+         "」を表示したため、処理を中止しました。";
+}
+inline constexpr char kReadRootOuterHtml[] = "文書全体のHTMLの読み取り";
+inline constexpr char kReadRootInnerHtml[] = "文書のHTMLの読み取り";
+inline std::string SetValueOf(const std::string& element) {
+  return "要素「" + element + "」への値の設定";
+}
+inline std::string SubmitFormOf(const std::string& element) {
+  return "要素「" + element + "」のフォームの送信";
+}
+inline std::string PageOperationFailed(const std::string& url, const std::string& doing) {
+  return "ページ " + url + " で" + doing + "ができませんでした";
+}
+inline std::string ElementMissing(const std::string& url, const std::string& element,
+                                  const std::string& doing) {
+  return "ページ " + url + " に name が「" + element + "」の要素がありません（" + doing + "）。";
+}
+inline std::string ElementWithoutForm(const std::string& url, const std::string& element,
+                                      const std::string& doing) {
+  return "ページ " + url + " の要素「" + element + "」はフォームに属していません（" + doing +
+         "）。";
+}
+inline std::string NoRootElement(const std::string& url, const std::string& doing) {
+  return "ページ " + url + " に文書のルート要素がないため、" + doing + "ができませんでした。";
+}
+
+}  // namespace kobalist::chromium_texts
