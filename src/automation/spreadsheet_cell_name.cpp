@@ -1,11 +1,14 @@
 #include "automation/spreadsheet_cell_name.h"
 
+#include "automation/automation_texts.h"
 #include "base/number_text.h"
 
 namespace kobalist {
 
 std::u16string SpreadsheetCellName(int32_t row, int column) {
-  if (column < 1) return u"列" + IntegerText(column) + u" 行" + IntegerText(row);
+  if (column < 1) {
+    return automation_texts::CellWithoutColumnLetters(IntegerText(column), IntegerText(row));
+  }
   std::u16string letters;
   for (int64_t rest = column; rest > 0; rest = (rest - 1) / 26) {
     letters.insert(letters.begin(), static_cast<char16_t>(u'A' + (rest - 1) % 26));
