@@ -2,13 +2,15 @@
 
 #include <string_view>
 
+#include "run/run_texts.h"
+
 namespace kobalist::demo {
 
 DemoArguments ParseDemoArguments(int argc, const char* const* argv) {
   DemoArguments args;
   args.inputs = {.startRow = "",
                  .finalRow = "",
-                 .searchBy = QStringLiteral("出品ID"),
+                 .searchBy = QString::fromUtf16(run_texts::kExhibitIdKey),
                  .undercutThreshold = "0",
                  .undercutAmount = "0"};
   for (int i = 1; i < argc; ++i) {
