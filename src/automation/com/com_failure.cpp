@@ -1,0 +1,57 @@
+#include "automation/com/com_failure.h"
+
+#include <cstdio>
+
+#include "base/operation_failure.h"
+#include "base/text_encoding.h"
+#include "win32/win32_text.h"
+
+namespace kobalist::com {
+namespace {
+
+std::u16string Code(HRESULT result) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(result));
+  return FromUtf8(text);
+}
+
+// Failures whose system text says little to a seller.
+const char16_t* PlainCause(HRESULT result) {
+  switch (result) {
+    case RPC_E_CALL_REJECTED:
+    case RPC_E_SERVERCALL_RETRYLATER:
+      return u"Excel が呼び出しを受け付けません。セルの編集中か、ダイアログが開いています";
+    case RPC_E_DISCONNECTED:
+    case CO_E_OBJNOTCONNECTED:
+      return u"Excel が終了したか、ブックが閉じられました";
+    case HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE):
+    case HRESULT_FROM_WIN32(RPC_S_CALL_FAILED):
+    case RPC_E_SERVERFAULT:
+    case RPC_E_SYS_CALL_FAILED:
+      return u"Excel との接続が切れています。Excel が終了したか異常終了しました";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+std::u16string ComFailureCause(HRESULT result, const EXCEPINFO* exception) {
+  if (result == DISP_E_EXCEPTION && exception != nullptr) {
+    std::u16string text = exception->bstrDescription != nullptr
+                              ? FromWide(exception->bstrDescription)
+                              : std::u16string();
+    HRESULT code = exception->scode != 0 ? exception->scode : result;
+    if (!text.empty()) return text + u" (" + Code(code) + u")";
+    if (const char16_t* plain = PlainCause(code)) return plain + (u" (" + Code(code) + u")");
+    return HresultText(code);
+  }
+  if (const char16_t* plain = PlainCause(result)) return plain + (u" (" + Code(result) + u")");
+  return HresultText(result);
+}
+
+void ThrowComFailure(const std::u16string& doing, HRESULT result, const EXCEPINFO* exception) {
+  throw OperationFailure(doing + u"に失敗しました: " + ComFailureCause(result, exception));
+}
+
+}  // namespace kobalist::com

@@ -1,0 +1,228 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
+
+#include "automation/com/com_apartment.h"
+#include "automation/com/excel_platform.h"
+#include "automation/workbook_binding.h"
+#include "base/operation_failure.h"
+#include "standin_excel_probe.h"
+#include "tests/run/fake_run_host.h"
+
+namespace kobalist {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// Listing rows as the seller keeps them: exhibit ID, SKU, stock, price as currency, a note.
+std::string ListingRows(int firstExhibitId) {
+  std::string rows;
+  for (int row = 1; row <= 8; ++row) {
+    rows += "n:" + std::to_string(firstExhibitId + row) + "\tt:SKU-" + std::to_string(row) +
+            "\tn:" + std::to_string(row % 3) + "\tc:1980\tt:メモ\n";
+  }
+  return rows;
+}
+
+std::string FailureText(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const OperationFailure& failure) {
+    return failure.what();
+  }
+  return "";
+}
+
+class ExcelBindingTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (!excel_) excel_ = testing::StandInExcel::Running();
+    excel_.reset();
+  }
+
+  // Excel already running, as the user started it, with both workbooks open and other_
+  // active.
+  testing::StandInExcel& StartExcelWithWorkbooks() {
+    excel_.emplace(testing::StandInExcel::Start());
+    excel_->Open(chosen_);
+    excel_->Open(other_);
+    return *excel_;
+  }
+
+  // Busy calls are retried for a short while here, so that a refusing Excel fails quickly.
+  com::ComApartment apartment_{{std::chrono::seconds(2), std::chrono::milliseconds(50)}};
+  com::ExcelPlatform platform_;
+  WorkbookBinding binding_{platform_};
+  testing::FakeRunHost status_;
+  testing::WorkbookFolder folder_;
+  const std::u16string chosen_ = folder_.Write(u"出品リスト.xlsx", ListingRows(1000));
+  const std::u16string other_ = folder_.Write(u"other.xlsx", ListingRows(2000));
+  std::optional<testing::StandInExcel> excel_;
+};
+
+TEST_F(ExcelBindingTest, NoneRunningLaunchesExcelOpensThePathActivatesAndShows) {
+  ASSERT_EQ(platform_.Attach(), nullptr);
+
+  auto source = binding_.BindWorkbook(chosen_, status_);
+
+  EXPECT_THAT(status_.statuses, ElementsAre(u"Excelファイルを起動中・・・", u""));
+  EXPECT_EQ(source->ReadCell(2, 1), CellValue::Number(1002));
+  EXPECT_EQ(source->ReadCell(2, 2), CellValue::Text(u"SKU-2"));
+  excel_ = testing::StandInExcel::Running();
+  ASSERT_TRUE(excel_);
+  EXPECT_TRUE(excel_->Visible());
+  EXPECT_EQ(excel_->ActiveSheet(), u"出品リスト.xlsx!1");
+}
+
+TEST_F(ExcelBindingTest, RunningExcelBindsTheActiveWorkbookOrTheChosenFileWithoutASecondCopy) {
+  testing::StandInExcel& excel = StartExcelWithWorkbooks();
+
+  EXPECT_EQ(binding_.BindWorkbook(chosen_, status_)->ReadCell(1, 1), CellValue::Number(2001));
+
+  binding_.BindChosenWorkbook(chosen_, status_);
+  binding_.BindChosenWorkbook(chosen_, status_);
+  EXPECT_EQ(excel.Copies(chosen_), 1);
+  // The chosen workbook is now Excel's active one, so a run reads it.
+  EXPECT_EQ(binding_.BindWorkbook(u"", status_)->ReadCell(1, 1), CellValue::Number(1001));
+  EXPECT_THAT(status_.statuses, IsEmpty());
+  EXPECT_TRUE(excel.Visible());
+}
+
+TEST_F(ExcelBindingTest, TheFirstWorksheetIsActivatedAndStaysTheBoundOne) {
+  testing::StandInExcel& excel = StartExcelWithWorkbooks();
+  excel.Activate(u"出品リスト.xlsx", 2);
+
+  auto source = binding_.BindWorkbook(chosen_, status_);
+
+  EXPECT_EQ(excel.ActiveSheet(), u"出品リスト.xlsx!1");
+  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
+  excel.Activate(u"other.xlsx", 1);
+  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
+}
+
+TEST_F(ExcelBindingTest, MarkRowPaintsATillEOfThatRowSolidRedAndChangesNoValue) {
+  testing::StandInExcel& excel = StartExcelWithWorkbooks();
+  binding_.BindChosenWorkbook(chosen_, status_);
+  auto source = binding_.BindWorkbook(chosen_, status_);
+  ASSERT_TRUE(excel.Saved(u"出品リスト.xlsx"));
+
+  source->MarkRow(7);
+
+  for (int32_t column = 1; column <= 5; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(excel.Fill(u"出品リスト.xlsx", 7, column), u"3/1");
+    EXPECT_EQ(excel.Fill(u"出品リスト.xlsx", 6, column), u"");
+    EXPECT_EQ(excel.Fill(u"出品リスト.xlsx", 8, column), u"");
+  }
+  EXPECT_EQ(excel.Fill(u"出品リスト.xlsx", 7, 6), u"");
+  EXPECT_EQ(source->ReadCell(7, 4), CellValue::Number(1980));
+  EXPECT_FALSE(excel.Saved(u"出品リスト.xlsx"));
+}
+
+TEST_F(ExcelBindingTest, EveryCellKindReadsAsTheRunExpectsAndEveryReadAsksExcelAnew) {
+  const std::u16string kinds = folder_.Write(
+      u"kinds.xlsx", "\tn:0\tc:1980.5\tt:0123\tt:\tb:TRUE\td:45366|2024/03/15\te:#N/A\n");
+  excel_.emplace(testing::StandInExcel::Start());
+  excel_->Open(kinds);
+  auto source = binding_.BindWorkbook(u"", status_);
+
+  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Empty());
+  EXPECT_EQ(source->ReadCell(1, 2), CellValue::Number(0));
+  EXPECT_EQ(source->ReadCell(1, 3), CellValue::Number(1980.5));
+  EXPECT_EQ(source->ReadCell(1, 4), CellValue::Text(u"0123"));
+  EXPECT_EQ(source->ReadCell(1, 5), CellValue::Text(u""));
+  EXPECT_EQ(source->ReadCell(1, 6), CellValue::Other(u"TRUE"));
+  EXPECT_EQ(source->ReadCell(1, 7), CellValue::Other(u"2024/03/15"));
+  EXPECT_EQ(source->ReadCell(1, 8), CellValue::Other(u"#N/A"));
+
+  excel_->SetCell(u"kinds.xlsx", 1, 2, com::Variant(int32_t{12}));
+  EXPECT_EQ(source->ReadCell(1, 2), CellValue::Number(12));
+}
+
+TEST_F(ExcelBindingTest, ABusyExcelIsRetriedForABoundedWhileThenFailsClearly) {
+  testing::StandInExcel& excel = StartExcelWithWorkbooks();
+  auto source = binding_.BindWorkbook(u"", status_);
+
+  excel.RefuseCallsFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(2001));
+
+  // Longer than the retries last (2 seconds here).
+  excel.RefuseCallsFor(std::chrono::milliseconds(3500));
+  const auto start = std::chrono::steady_clock::now();
+  const std::string failure = FailureText([&] { source->ReadCell(1, 1); });
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_THAT(failure, HasSubstr("Excel が呼び出しを受け付けません"));
+  EXPECT_THAT(failure, HasSubstr("Cells"));
+  EXPECT_GE(waited, std::chrono::milliseconds(1900));
+  EXPECT_LT(waited, std::chrono::milliseconds(3500));
+  // Once Excel answers again, so does the source.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3600) - waited);
+  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(2001));
+}
+
+TEST_F(ExcelBindingTest, ALostWorkbookAndAKilledExcelFailTheNextCallClearly) {
+  testing::StandInExcel& excel = StartExcelWithWorkbooks();
+  auto lost = binding_.BindWorkbook(u"", status_);
+  binding_.BindChosenWorkbook(chosen_, status_);
+  auto source = binding_.BindWorkbook(u"", status_);
+  ASSERT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
+
+  excel.CloseWorkbook(u"other.xlsx");
+  EXPECT_THAT(FailureText([&] { lost->ReadCell(1, 1); }),
+              HasSubstr("Excel が終了したか、ブックが閉じられました"));
+
+  excel.Kill();
+  // On a thread, so that a hang fails the test instead of blocking it.
+  std::packaged_task<std::string()> read(
+      [&source] { return FailureText([&source] { source->MarkRow(2); }); });
+  auto failure = read.get_future();
+  std::thread(std::move(read)).detach();
+  ASSERT_EQ(failure.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_THAT(failure.get(), HasSubstr("Excel"));
+}
+
+TEST_F(ExcelBindingTest, EveryReferenceIsReleasedWhenTheBindingIsDropped) {
+  testing::StandInExcel& excel = StartExcelWithWorkbooks();
+  {
+    auto source = binding_.BindWorkbook(u"", status_);
+    binding_.BindChosenWorkbook(chosen_, status_);
+    source->ReadCell(1, 6);
+    source->MarkRow(1);
+  }
+  EXPECT_EQ(excel.LiveObjects(), 0);
+}
+
+TEST_F(ExcelBindingTest, AFileThatDoesNotOpenLeavesExcelVisibleAndTheReadsFailWithExcelsWords) {
+  auto source = binding_.BindWorkbook(folder_.Write(u"unused", "") + u"-missing.xlsx", status_);
+
+  EXPECT_THAT(status_.statuses, ElementsAre(u"Excelファイルを起動中・・・", u""));
+  const std::string failure = FailureText([&] { source->ReadCell(1, 1); });
+  EXPECT_THAT(failure, HasSubstr("Workbooks.Open"));
+  EXPECT_THAT(failure, HasSubstr("見つかりません"));
+  excel_ = testing::StandInExcel::Running();
+  ASSERT_TRUE(excel_);
+  EXPECT_TRUE(excel_->Visible());
+}
+
+TEST(ExcelPlatformTest, WithoutExcelInstalledNothingIsAttachedAndTheLaunchFailsClearly) {
+  com::ComApartment apartment;
+  com::ExcelPlatform platform(u"Kobalist.NoSuchApplication");
+  WorkbookBinding binding(platform);
+  testing::FakeRunHost status;
+
+  EXPECT_EQ(platform.Attach(), nullptr);
+  auto source = binding.BindWorkbook(u"C:\\a.xlsx", status);
+
+  EXPECT_THAT(status.statuses, ElementsAre(u"Excelファイルを起動中・・・", u""));
+  EXPECT_THAT(FailureText([&] { source->ReadCell(1, 1); }),
+              HasSubstr("Kobalist.NoSuchApplication の起動に失敗しました"));
+}
+
+}  // namespace
+}  // namespace kobalist
