@@ -34,6 +34,27 @@ const char16_t* PlainCause(HRESULT result) {
   }
 }
 
+FailureKind KindOf(HRESULT result) {
+  switch (result) {
+    case RPC_E_CALL_REJECTED:
+    case RPC_E_SERVERCALL_RETRYLATER:
+      return FailureKind::kRefusedByUser;
+    case RPC_E_DISCONNECTED:
+    case CO_E_OBJNOTCONNECTED:
+    case HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE):
+    case HRESULT_FROM_WIN32(RPC_S_CALL_FAILED):
+    case RPC_E_SERVERFAULT:
+    case RPC_E_SYS_CALL_FAILED:
+      return FailureKind::kApplicationGone;
+    case REGDB_E_CLASSNOTREG:
+    case CO_E_SERVER_EXEC_FAILURE:
+    case CO_E_CLASSSTRING:
+      return FailureKind::kApplicationUnavailable;
+    default:
+      return FailureKind::kCallFailed;
+  }
+}
+
 }  // namespace
 
 std::u16string ComFailureCause(HRESULT result, const EXCEPINFO* exception) {
@@ -51,7 +72,11 @@ std::u16string ComFailureCause(HRESULT result, const EXCEPINFO* exception) {
 }
 
 void ThrowComFailure(const std::u16string& doing, HRESULT result, const EXCEPINFO* exception) {
-  throw OperationFailure(doing + u"に失敗しました: " + ComFailureCause(result, exception));
+  const HRESULT code = result == DISP_E_EXCEPTION && exception != nullptr && exception->scode != 0
+                           ? exception->scode
+                           : result;
+  throw OperationFailure(KindOf(code), doing + u"に失敗しました",
+                         ComFailureCause(result, exception));
 }
 
 }  // namespace kobalist::com

@@ -11,7 +11,8 @@ namespace kobalist::com {
 // HRESULT; the code always at the end.
 std::u16string ComFailureCause(HRESULT result, const EXCEPINFO* exception = nullptr);
 
-// Throws OperationFailure: "<doing>に失敗しました: <cause>".
+// Throws OperationFailure "<doing>に失敗しました" with that cause, of the kind the code
+// tells: refused by the user (busy), application gone, application unavailable, call failed.
 [[noreturn]] void ThrowComFailure(const std::u16string& doing, HRESULT result,
                                   const EXCEPINFO* exception = nullptr);
 
