@@ -4,6 +4,7 @@
 
 #include "automation/com/busy_retry_filter.h"
 #include "automation/com/com_failure.h"
+#include "automation/com/com_texts.h"
 
 namespace kobalist::com {
 namespace {
@@ -19,13 +20,13 @@ const BusyRetry& CurrentBusyRetry() {
 
 ComApartment::ComApartment(BusyRetry busyRetry) : busyRetry_(busyRetry) {
   HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  if (FAILED(started)) ThrowComFailure(u"COM の開始", started);
+  if (FAILED(started)) ThrowComFailure(com_texts::kApartmentStart, started);
   auto* filter = new BusyRetryFilter(busyRetry_);
   HRESULT registered = CoRegisterMessageFilter(filter, nullptr);
   filter->Release();
   if (FAILED(registered)) {
     CoUninitialize();
-    ThrowComFailure(u"COM のメッセージフィルタの登録", registered);
+    ThrowComFailure(com_texts::kFilterRegistration, registered);
   }
   threadBusyRetry = &busyRetry_;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "automation/com/com_texts.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "win32/win32_text.h"
@@ -20,15 +21,15 @@ const char16_t* PlainCause(HRESULT result) {
   switch (result) {
     case RPC_E_CALL_REJECTED:
     case RPC_E_SERVERCALL_RETRYLATER:
-      return u"Excel が呼び出しを受け付けません。セルの編集中か、ダイアログが開いています";
+      return com_texts::kBusy;
     case RPC_E_DISCONNECTED:
     case CO_E_OBJNOTCONNECTED:
-      return u"Excel が終了したか、ブックが閉じられました";
+      return com_texts::kDisconnected;
     case HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE):
     case HRESULT_FROM_WIN32(RPC_S_CALL_FAILED):
     case RPC_E_SERVERFAULT:
     case RPC_E_SYS_CALL_FAILED:
-      return u"Excel との接続が切れています。Excel が終了したか異常終了しました";
+      return com_texts::kConnectionLost;
     default:
       return nullptr;
   }
@@ -75,7 +76,7 @@ void ThrowComFailure(const std::u16string& doing, HRESULT result, const EXCEPINF
   const HRESULT code = result == DISP_E_EXCEPTION && exception != nullptr && exception->scode != 0
                            ? exception->scode
                            : result;
-  throw OperationFailure(KindOf(code), doing + u"に失敗しました",
+  throw OperationFailure(KindOf(code), doing + com_texts::kFailed,
                          ComFailureCause(result, exception));
 }
 

@@ -5,7 +5,9 @@
 
 #include "automation/com/com_apartment.h"
 #include "automation/com/com_failure.h"
+#include "automation/com/com_texts.h"
 #include "base/number_text.h"
+#include "base/operation_failure.h"
 #include "win32/win32_text.h"
 
 namespace kobalist::com {
@@ -68,7 +70,7 @@ DispatchObject DispatchObject::CallForObject(std::u16string_view member,
 Variant DispatchObject::Invoke(std::u16string_view member, WORD flags, Arguments& arguments,
                                bool assigning) const {
   const Arguments none;
-  std::u16string doing = u"Excel の " + CallText(member, assigning ? none : arguments);
+  std::u16string doing = com_texts::ExcelCall(CallText(member, assigning ? none : arguments));
   if (assigning) doing += u" = " + ArgumentText(arguments.front().get());
   const BusyRetry& busyRetry = CurrentBusyRetry();
   const auto start = std::chrono::steady_clock::now();
@@ -115,7 +117,7 @@ HRESULT DispatchObject::InvokeOnce(std::u16string_view member, WORD flags, Argum
 DispatchObject DispatchObject::AsObject(Variant value, std::u16string path) const {
   const VARIANT& held = value.get();
   if (held.vt != VT_DISPATCH || held.pdispVal == nullptr) {
-    ThrowComFailure(u"Excel の " + path, DISP_E_TYPEMISMATCH);
+    throw OperationFailure(FailureKind::kCallFailed, com_texts::NoObjectReturned(path));
   }
   held.pdispVal->AddRef();
   return DispatchObject(ComPtr<IDispatch>::Adopt(held.pdispVal), std::move(path));

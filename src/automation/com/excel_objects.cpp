@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "automation/com/com_failure.h"
+#include "automation/com/com_texts.h"
 #include "automation/com/excel_cell_value.h"
 #include "win32/win32_text.h"
 
@@ -24,7 +25,7 @@ std::unique_ptr<SpreadsheetWorkbook> ExcelApplication::ActiveWorkbook() {
 }
 
 std::unique_ptr<SpreadsheetWorkbook> ExcelApplication::WorkbookByFile(const std::u16string& path) {
-  const std::u16string doing = u"ブック「" + path + u"」のファイルモニカーでの結び付け";
+  const std::u16string doing = com_texts::BindByFile(path);
   ComPtr<IBindCtx> context;
   HRESULT result = CreateBindCtx(0, context.Receive());
   if (FAILED(result)) ThrowComFailure(doing, result);

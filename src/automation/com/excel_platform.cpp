@@ -4,6 +4,7 @@
 #include <oleauto.h>
 
 #include "automation/com/com_failure.h"
+#include "automation/com/com_texts.h"
 #include "automation/com/excel_objects.h"
 #include "win32/win32_text.h"
 
@@ -29,7 +30,7 @@ std::unique_ptr<SpreadsheetApplication> ExcelPlatform::Attach() {
   ComPtr<IUnknown> running;
   HRESULT result = GetActiveObject(id, nullptr, running.Receive());
   if (result == MK_E_UNAVAILABLE) return nullptr;
-  const std::u16string doing = u"実行中の " + progId_ + u" への接続";
+  const std::u16string doing = com_texts::Attach(progId_);
   if (FAILED(result)) ThrowComFailure(doing, result);
   ComPtr<IDispatch> application;
   result = running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(application.Receive()));
@@ -38,7 +39,7 @@ std::unique_ptr<SpreadsheetApplication> ExcelPlatform::Attach() {
 }
 
 std::unique_ptr<SpreadsheetApplication> ExcelPlatform::Launch() {
-  const std::u16string doing = progId_ + u" の起動";
+  const std::u16string doing = com_texts::Launch(progId_);
   CLSID id;
   if (!ClassOf(progId_, id)) ThrowComFailure(doing, REGDB_E_CLASSNOTREG);
   ComPtr<IDispatch> application;
