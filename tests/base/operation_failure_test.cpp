@@ -43,10 +43,13 @@ TEST(OperationFailureTest, KeepsItsPartsAndTheUnderlyingFailureApart) {
   EXPECT_EQ(failure.underlying()->cause(), u"Disposed");
   EXPECT_EQ(gone.underlying(), nullptr);
 
-  // A copy, as a kept cause or a rethrow makes, is the same failure.
-  const OperationFailure copy = failure;
-  EXPECT_EQ(copy.Description(), failure.Description());
-  EXPECT_EQ(copy.underlying()->Description(), gone.Description());
+  // The copy that a throw makes is the same failure.
+  try {
+    throw failure;
+  } catch (const OperationFailure& thrown) {
+    EXPECT_EQ(thrown.Description(), failure.Description());
+    EXPECT_EQ(thrown.underlying()->Description(), gone.Description());
+  }
 }
 
 }  // namespace
