@@ -2,12 +2,13 @@
 
 #include <unistd.h>
 
+#include "automation/chromium/browser_relay_client.h"
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_instance.h"
-#include "automation/chromium/chromium_process.h"
 #include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/chromium_window.h"
 #include "automation/chromium/profile_folder.h"
+#include "automation/chromium/relay/chromium_process.h"
 #include "base/text_encoding.h"
 
 namespace kobalist {
@@ -15,7 +16,7 @@ namespace kobalist {
 ChromiumBrowser::ChromiumBrowser(Options options) : options_(std::move(options)) {}
 
 ChromiumBrowser::~ChromiumBrowser() {
-  if (instance_) instance_->Shutdown();
+  if (instance_) instance_->Disconnect();
 }
 
 std::vector<std::unique_ptr<BrowserWindow>> ChromiumBrowser::OpenWindows() {
@@ -35,6 +36,15 @@ pid_t ChromiumBrowser::ProcessIdForTesting() const {
   return instance_ && instance_->IsRunning() ? instance_->Pid() : 0;
 }
 
+pid_t ChromiumBrowser::RelayProcessIdForTesting() const {
+  return instance_ && instance_->IsRunning() ? instance_->RelayPid() : 0;
+}
+
+void ChromiumBrowser::QuitBrowser() {
+  if (instance_) instance_->QuitBrowser();
+  instance_.reset();
+}
+
 void ChromiumBrowser::CloseWindowsForTesting(const std::string& addressPart) {
   for (const auto& window : OpenWindows()) {
     if (ToUtf8(window->LocationURL()).find(addressPart) == std::string::npos) continue;
@@ -45,9 +55,23 @@ void ChromiumBrowser::CloseWindowsForTesting(const std::string& addressPart) {
 
 ChromiumInstance& ChromiumBrowser::Running() {
   if (instance_ && instance_->IsRunning()) return *instance_;
-  if (instance_) instance_->Shutdown();
+  if (instance_) instance_->Disconnect();
   instance_.reset();
 
+  std::string profileDir =
+      options_.profileDir.empty() ? DefaultProfileFolder() : options_.profileDir;
+  PrepareProfileFolder(profileDir);
+  instance_ = std::make_shared<ChromiumInstance>(
+      ConnectBrowserRelay(
+          profileDir,
+          [&] {
+            return BrowserStart{Executable(), Arguments(profileDir), options_.endWithThisProgram};
+          }),
+      profileDir);
+  return *instance_;
+}
+
+std::string ChromiumBrowser::Executable() const {
   std::string executable = options_.executable.empty()
                                ? FindExecutable({"chromium", "chromium-browser", "google-chrome"})
                                : FindExecutable({options_.executable});
@@ -57,11 +81,7 @@ ChromiumInstance& ChromiumBrowser::Running() {
                               ? chromium_texts::kNoBrowserOnPath
                               : chromium_texts::BrowserNotFound(options_.executable));
   }
-  std::string profileDir =
-      options_.profileDir.empty() ? DefaultProfileFolder() : options_.profileDir;
-  PrepareProfileFolder(profileDir);
-  instance_ = std::make_shared<ChromiumInstance>(executable, Arguments(profileDir), profileDir);
-  return *instance_;
+  return executable;
 }
 
 std::vector<std::string> ChromiumBrowser::Arguments(const std::string& profileDir) const {

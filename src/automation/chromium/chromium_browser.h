@@ -20,13 +20,18 @@ struct ChromiumBrowserOptions {
   std::string profileDir;
   // Empty: the first of chromium, chromium-browser, google-chrome on PATH.
   std::string executable;
+  // A browser this object starts ends when this program ends, however it ends (tests, the
+  // demo). Without it the browser stays with the user.
+  bool endWithThisProgram = false;
 };
 
 // Chromium driven over the DevTools protocol on --remote-debugging-pipe: no debugging
-// port is opened, so no other process can drive the seller's logged-in browser. The
-// browser starts at first use, is started anew when it has ended (its windows of before
-// are then gone), and is closed when this object is destroyed. Every call blocks the
-// calling thread until the browser has answered.
+// port is opened, so no other process can drive the seller's logged-in browser. The pipe
+// is held by a relay of this user (kobalist-browser-relay), so the browser and its windows
+// outlive this object and the program; a later start, or a second program on the same
+// profile, reaches the same browser through the relay's private socket. The browser
+// starts at first use and is started anew when it has ended (its windows of before are
+// then gone). Every call blocks the calling thread until the browser has answered.
 class ChromiumBrowser : public BrowserApplication {
  public:
   using Options = ChromiumBrowserOptions;
@@ -39,13 +44,20 @@ class ChromiumBrowser : public BrowserApplication {
   std::vector<std::unique_ptr<BrowserWindow>> OpenWindows() override;
   std::unique_ptr<BrowserWindow> NewWindow() override;
 
+  // Ends the browser this object is connected to, started here or not, and its relay,
+  // waiting for both by process id. The program never does: its browser is the user's.
+  void QuitBrowser();
+
   // The running browser's process id; 0 when none runs.
   pid_t ProcessIdForTesting() const;
+  // The process id of the relay holding the browser's pipe; 0 when none runs.
+  pid_t RelayProcessIdForTesting() const;
   // Closes the windows whose address contains addressPart, as the user closing them does.
   void CloseWindowsForTesting(const std::string& addressPart);
 
  private:
   ChromiumInstance& Running();
+  std::string Executable() const;
   std::vector<std::string> Arguments(const std::string& profileDir) const;
 
   Options options_;

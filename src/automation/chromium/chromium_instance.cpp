@@ -1,9 +1,12 @@
 #include "automation/chromium/chromium_instance.h"
 
+#include <signal.h>
+
 #include <algorithm>
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/relay/process_end.h"
 #include "base/operation_failure.h"
 
 namespace kobalist {
@@ -23,34 +26,54 @@ std::set<std::string, std::less<>> HandledEvents() {
 
 }  // namespace
 
-ChromiumInstance::ChromiumInstance(const std::string& executable,
-                                   const std::vector<std::string>& arguments,
-                                   const std::string& profileDir)
-    : process_(std::make_unique<ChromiumProcess>(executable, arguments)),
-      connection_(process_->Socket(), HandledEvents(),
+ChromiumInstance::ChromiumInstance(BrowserRelayConnection relay, const std::string& profileDir)
+    : relay_(std::move(relay)),
+      connection_(relay_.socket.get(), HandledEvents(),
                   [this](const json& event) { OnEvent(event); }) {
   try {
     connection_.Call("Target.setDiscoverTargets", {{"discover", true}});
+    json processes = connection_.Call("SystemInfo.getProcessInfo");
+    for (const json& process : processes.value("processInfo", json::array())) {
+      if (process.value("type", std::string()) == "browser") browserPid_ = process.value("id", 0);
+    }
   } catch (const OperationFailure&) {
-    Shutdown();
-    throw ChromiumFailure(FailureKind::kApplicationUnavailable,
-                          chromium_texts::EndedRightAfterStart(executable, profileDir));
+    Disconnect();
+    if (relay_.started) {
+      throw ChromiumFailure(
+          FailureKind::kApplicationUnavailable,
+          chromium_texts::EndedRightAfterStart(relay_.browserExecutable, profileDir));
+    }
+    throw;
   }
 }
 
-ChromiumInstance::~ChromiumInstance() { Shutdown(); }
+ChromiumInstance::~ChromiumInstance() { Disconnect(); }
 
-void ChromiumInstance::Shutdown() {
-  if (!process_) return;
+void ChromiumInstance::Disconnect() {
+  connection_.Close();
+  relay_.socket.Reset();
+}
+
+void ChromiumInstance::QuitBrowser() {
+  constexpr int kQuitMilliseconds = 10000;
   if (connection_.IsOpen()) {
     try {
       connection_.Post("Browser.close", json::object());
     } catch (const OperationFailure&) {
-      // Already gone: the process is reaped below all the same.
+      // Gone already; the waits below find that out.
     }
   }
-  connection_.Close();
-  process_.reset();
+  Disconnect();
+  // The relay ends after its browser; a relay that lingers ends its browser at SIGTERM.
+  if (relay_.relayPid > 0 && !relay::WaitForProcessEnd(relay_.relayPid, kQuitMilliseconds)) {
+    kill(relay_.relayPid, SIGTERM);
+    if (!relay::WaitForProcessEnd(relay_.relayPid, kQuitMilliseconds)) {
+      kill(relay_.relayPid, SIGKILL);
+    }
+  }
+  if (browserPid_ > 0 && !relay::WaitForProcessEnd(browserPid_, kQuitMilliseconds)) {
+    kill(browserPid_, SIGKILL);
+  }
 }
 
 std::vector<std::string> ChromiumInstance::PageTargets() {

@@ -9,29 +9,36 @@
 #include <string>
 #include <vector>
 
-#include "automation/chromium/chromium_process.h"
+#include "automation/chromium/browser_relay_client.h"
 #include "automation/chromium/devtools_connection.h"
 #include "automation/chromium/page_session.h"
 
 namespace kobalist {
 
-// One running browser process and what the adapter tracks of it: its tabs in creation
-// order and the protocol sessions of the tabs it drives. Alerts on a driven tab are
-// accepted; any other dialog is dismissed and fails that tab's next operation.
+// One running browser, reached through its relay, and what the adapter tracks of it: its
+// tabs in creation order and the protocol sessions of the tabs it drives. Alerts on a
+// driven tab are accepted; any other dialog is dismissed and fails that tab's next
+// operation.
 class ChromiumInstance {
  public:
-  // Starts the browser and opens the protocol; throws OperationFailure when it cannot.
-  ChromiumInstance(const std::string& executable, const std::vector<std::string>& arguments,
-                   const std::string& profileDir);
-  // Closes the browser (Shutdown).
+  // Opens the protocol on the relay's connection; throws OperationFailure when the
+  // browser does not answer.
+  ChromiumInstance(BrowserRelayConnection relay, const std::string& profileDir);
+  // Disconnects; the browser runs on.
   ~ChromiumInstance();
   ChromiumInstance(const ChromiumInstance&) = delete;
   ChromiumInstance& operator=(const ChromiumInstance&) = delete;
 
   bool IsRunning() const { return connection_.IsOpen(); }
-  // Asks the browser to quit, waits for it to end and reaps it.
-  void Shutdown();
-  pid_t Pid() const { return process_ ? process_->Pid() : 0; }
+  // Leaves the browser: the relay detaches this connection's tab sessions, and the browser
+  // and its windows stay for a later connection.
+  void Disconnect();
+  // Asks the browser to quit and waits, by their process ids, for the browser and its
+  // relay to end; kills what lingers. For tests and the demo, whose browsers are their own.
+  void QuitBrowser();
+  // The browser's main process; 0 when it did not say.
+  pid_t Pid() const { return browserPid_; }
+  pid_t RelayPid() const { return relay_.relayPid; }
   DevToolsConnection& connection() { return connection_; }
 
   // The ids of the open tabs, in the order they were created.
@@ -49,7 +56,8 @@ class ChromiumInstance {
                       const nlohmann::json& params);
   void CloseTarget(const std::string& targetId, const std::string& reason);
 
-  std::unique_ptr<ChromiumProcess> process_;
+  BrowserRelayConnection relay_;
+  pid_t browserPid_ = 0;
   DevToolsConnection connection_;
   std::vector<std::string> pageOrder_;
   std::map<std::string, std::string> closedTargets_;

@@ -220,17 +220,5 @@ TEST(ChromiumBrowserTest, BrowserKilledMidOperationFailsClearlyAndStartsAnewLate
   EXPECT_THAT(ToUtf8(again.ReadOuterHTML()), HasSubstr("start"));
 }
 
-// Without a debugging port a second program cannot reach the first one's browser; on the
-// same profile it is told so instead of hanging.
-TEST(ChromiumBrowserTest, SecondBrowserOnTheSameProfileFailsClearly) {
-  HeadlessChromium first;
-  ASSERT_FALSE(first.browser().NewWindow()->LocationURL().empty());
-  ChromiumBrowser::Options options;
-  options.headless = true;
-  options.profileDir = first.ProfileDir();
-  ChromiumBrowser second(options);
-  EXPECT_THAT(FailureText([&] { second.OpenWindows(); }), HasSubstr("別のブラウザが使用中"));
-}
-
 }  // namespace
 }  // namespace kobalist

@@ -7,10 +7,14 @@
 
 namespace kobalist::testing {
 
-// A headless Chromium with a throw-away profile.
+// A headless Chromium with a throw-away profile, ended with the object (or with the test
+// program, should that end first).
 class HeadlessChromium {
  public:
   HeadlessChromium() : browser_(Options(profile_)) {}
+  ~HeadlessChromium() { browser_.QuitBrowser(); }
+  HeadlessChromium(const HeadlessChromium&) = delete;
+  HeadlessChromium& operator=(const HeadlessChromium&) = delete;
 
   ChromiumBrowser& browser() { return browser_; }
   std::string ProfileDir() const { return profile_.Path(); }
@@ -20,6 +24,7 @@ class HeadlessChromium {
     ChromiumBrowser::Options options;
     options.headless = true;
     options.profileDir = profile.Path();
+    options.endWithThisProgram = true;
     return options;
   }
 

@@ -7,9 +7,11 @@
 
 namespace kobalist {
 
-// A browser process started with --remote-debugging-pipe: its file descriptors 3 and 4
-// are one end of a socket pair whose other end this object holds. The destructor waits
-// briefly for the process to end, kills it when it does not, and reaps it.
+// A browser process started with --remote-debugging-pipe by the relay: its file
+// descriptors 3 and 4 are one end of a socket pair whose other end this object holds. It
+// starts with default signal handling, whatever the relay blocks or ignores. The
+// destructor closes the pipe, which tells the browser to quit, waits briefly for the
+// process to end, kills it when it does not, and reaps it.
 class ChromiumProcess {
  public:
   // Throws OperationFailure when the program cannot be started.

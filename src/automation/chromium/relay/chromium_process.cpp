@@ -1,11 +1,9 @@
-#include "automation/chromium/chromium_process.h"
+#include "automation/chromium/relay/chromium_process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/relay/process_end.h"
 
 extern char** environ;
 
@@ -25,16 +24,6 @@ namespace {
 constexpr int kExitGraceMilliseconds = 5000;
 
 std::string ErrnoText(int error) { return std::strerror(error); }
-
-// Waits up to the limit for the child to end without polling in a loop.
-void WaitForExit(pid_t pid, int milliseconds) {
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd < 0) return;
-  pollfd exited{pidfd, POLLIN, 0};
-  while (poll(&exited, 1, milliseconds) < 0 && errno == EINTR) {
-  }
-  close(pidfd);
-}
 
 }  // namespace
 
@@ -85,7 +74,19 @@ ChromiumProcess::ChromiumProcess(const std::string& executable,
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  int spawnError = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  sigaddset(&signals, SIGPIPE);
+  sigaddset(&signals, SIGHUP);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  int spawnError =
+      posix_spawn(&pid_, executable.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(childEnd);
   if (spawnError != 0) {
@@ -100,7 +101,7 @@ ChromiumProcess::~ChromiumProcess() {
   // Closing the pipe tells the browser to quit.
   shutdown(socket_, SHUT_RDWR);
   close(socket_);
-  WaitForExit(pid_, kExitGraceMilliseconds);
+  relay::WaitForProcessEnd(pid_, kExitGraceMilliseconds);
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) == 0) {
     kill(pid_, SIGKILL);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+// Every text that the browser relay's channel and its start put into a failure, in UTF-8.
+namespace kobalist::relay_texts {
+
+// The private folder and the socket.
+inline std::string FolderUnusable(const std::string& folder) {
+  return "ブラウザの中継用フォルダー " + folder + " を使えません";
+}
+inline std::string FolderNotMade(const std::string& folder) {
+  return "ブラウザの中継用フォルダー " + folder + " を作れません";
+}
+inline constexpr char kNotAFolder[] = "フォルダーではありません";
+inline std::string OwnedBy(const std::string& user) {
+  return "別のユーザー（" + user + "）のものです";
+}
+inline constexpr char kOpenToOthers[] = "他のユーザーにも開かれています";
+inline std::string LockNotTaken(const std::string& path) {
+  return "ブラウザの中継用ロック " + path + " を取れません";
+}
+inline std::string LeftoverNotRemoved(const std::string& path) {
+  return "ブラウザの中継用ソケット " + path + " の場所に残ったものを取り除けません";
+}
+inline std::string SocketNotOpened(const std::string& path) {
+  return "ブラウザの中継用ソケット " + path + " を開けません";
+}
+inline constexpr char kPathTooLong[] = "パスが長すぎます";
+inline constexpr char kNotASocket[] = "ソケットではありません";
+inline std::string NotConnecting(const std::string& path) {
+  return "ブラウザの中継 " + path + " には接続しません";
+}
+inline std::string NotConnected(const std::string& path) {
+  return "ブラウザの中継 " + path + " に接続できません";
+}
+inline constexpr char kAnsweredByOtherUser[] = "応じたのが別のユーザーのプロセスです";
+
+// Starting the relay.
+inline constexpr char kRelayNotStarted[] = "ブラウザの中継を起動できません";
+inline constexpr char kRelayNotFound[] = "ブラウザの中継プログラムを探せません";
+inline std::string ProgramPlaceUnknown(const std::string& error) {
+  return "このプログラムの場所が分かりません: " + error;
+}
+inline std::string RelayProgramMissing(const std::string& path) {
+  return "ブラウザの中継プログラム " + path + " がありません";
+}
+inline constexpr char kRelayGaveNoAnswer[] = "ブラウザの中継が起動の結果を返しません";
+inline std::string WaitedSeconds(int seconds) { return std::to_string(seconds) + " 秒待ちました"; }
+inline std::string RelayEndedAtStart(const std::string& path) {
+  return "ブラウザの中継プログラム " + path + " が起動直後に終了しました";
+}
+inline constexpr char kRelayFailed[] = "ブラウザの中継がブラウザを起動できませんでした";
+inline std::string OtherRelayNotListening(const std::string& path) {
+  return "このプロファイルのブラウザを別の中継が使用中ですが、" + path + " で接続を受け付けません";
+}
+
+}  // namespace kobalist::relay_texts

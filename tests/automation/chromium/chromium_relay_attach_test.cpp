@@ -1,0 +1,108 @@
+// The browser outlives the program's connection: on real headless Chromium, a later
+// connection on the same profile (and one made while the first still lives, as a second
+// program would) reaches the same browser through its relay, finds the marketplace
+// window by its address and works in it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "automation/browser_binding.h"
+#include "automation/chromium/chromium_browser.h"
+#include "automation/chromium/relay/process_end.h"
+#include "automation/chromium/relay/relay_endpoint.h"
+#include "headless_chromium.h"
+#include "base/text_encoding.h"
+#include "test_page_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace kobalist {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using testing::TempDir;
+using testing::TestPageServer;
+
+class RecordedStatus : public StatusDisplay {
+ public:
+  std::vector<std::string> texts;
+  void ShowStatus(const std::u16string& text) override { texts.push_back(ToUtf8(text)); }
+};
+
+bool Alive(pid_t pid) { return kill(pid, 0) == 0; }
+
+class ChromiumRelayAttachTest : public ::testing::Test {
+ protected:
+  ChromiumRelayAttachTest() {
+    server_.SetPage("/dmm/list",
+                    "<!DOCTYPE html><form action='/dmm/sent' method='post'>"
+                    "<input name='stock'></form>");
+  }
+
+  ChromiumBrowser::Options Options() const {
+    ChromiumBrowser::Options options;
+    options.headless = true;
+    options.profileDir = profile_.Path();
+    options.endWithThisProgram = true;
+    return options;
+  }
+  std::u16string Listing() const { return FromUtf8(server_.BaseUrl() + "/dmm/list"); }
+
+  // Takes the marketplace window as a run does and submits a value in it.
+  void SubmitStock(ChromiumBrowser& browser, const std::u16string& stock, RecordedStatus& status) {
+    testing::OkPrompt prompt;
+    BrowserBinding binding(browser, prompt);
+    PageDriver& page = binding.AcquireMarketplaceWindow(Listing(), status);
+    page.SetValueByName(u"stock", stock);
+    page.SubmitFormByName(u"stock");
+    page.WaitForReady();
+    EXPECT_THAT(ToUtf8(page.ReadOuterHTML()), HasSubstr("posted /dmm/sent"));
+  }
+
+  TempDir profile_;
+  TestPageServer server_;
+};
+
+TEST_F(ChromiumRelayAttachTest, LaterAndConcurrentConnectionsFindTheWindowAndWorkInIt) {
+  auto first = std::make_unique<ChromiumBrowser>(Options());
+  RecordedStatus firstStatus;
+  SubmitStock(*first, u"1", firstStatus);
+  EXPECT_THAT(firstStatus.texts, ::testing::Contains("IEを起動中・・・"));
+  const pid_t browserPid = first->ProcessIdForTesting();
+  const pid_t relayPid = first->RelayProcessIdForTesting();
+  ASSERT_GT(browserPid, 0);
+  ASSERT_GT(relayPid, 0);
+
+  // A second program while the first still runs: the profile is in use, and that means
+  // attaching, not failing.
+  ChromiumBrowser concurrent(Options());
+  RecordedStatus concurrentStatus;
+  SubmitStock(concurrent, u"2", concurrentStatus);
+  EXPECT_THAT(concurrentStatus.texts, ::testing::Each(IsEmpty()));
+  EXPECT_EQ(concurrent.ProcessIdForTesting(), browserPid);
+
+  first.reset();
+  EXPECT_TRUE(Alive(browserPid));
+  EXPECT_TRUE(Alive(relayPid));
+
+  ChromiumBrowser later(Options());
+  ASSERT_EQ(later.OpenWindows().size(), 1u);
+  EXPECT_EQ(later.OpenWindows().front()->LocationURL(), FromUtf8(server_.BaseUrl() + "/dmm/sent"));
+  RecordedStatus laterStatus;
+  SubmitStock(later, u"3", laterStatus);
+  EXPECT_THAT(laterStatus.texts, ::testing::Each(IsEmpty())) << "no new window was started";
+  EXPECT_EQ(later.OpenWindows().size(), 1u);
+  ASSERT_EQ(server_.Posts().size(), 3u);
+  EXPECT_EQ(server_.Posts().back().fields.find("stock")->second, "3");
+
+  later.QuitBrowser();
+  EXPECT_TRUE(relay::WaitForProcessEnd(browserPid, 0));
+  EXPECT_TRUE(relay::WaitForProcessEnd(relayPid, 0));
+  EXPECT_FALSE(std::filesystem::exists(relay::RelayAddressForProfile(profile_.Path()).socketPath));
+}
+
+}  // namespace
+}  // namespace kobalist
