@@ -56,23 +56,41 @@ json PlainListings(int count) {
 
 class WholeToolTest : public ::testing::Test {
  protected:
-  // Starts the simulator with the listings (login required), the window with its own
-  // browser and office, and writes the workbook rows as an .xls file in that office.
-  void Open(const json& listings, const json& workbookRows) {
+  // Starts the simulator with the listings (login required), the program (its window with
+  // its own browser and office), and writes the workbook rows as an .xls file in that
+  // office, which the window then opens.
+  void Open(const json& listings, const json& workbookRows, bool keepBrowser = false) {
     simulator_ = std::make_unique<MarketplaceSimProcess>(json{{"listings", listings}}.dump());
+    workbook_ = work_.Path() / "listings.xls";
+    StartProgram(keepBrowser);
+    demo::WriteXlsWorkbook(Office(), workbook_, {{"rows", workbookRows}});
+    ShowAndChooseWorkbook();
+  }
+
+  // A start of the program on the work folder, with the office launched; the browser of
+  // an earlier start that kept it is attached, not started.
+  void StartProgram(bool keepBrowser) {
     session_ = std::make_unique<demo::DesktopSession>(
         demo::DesktopSessionOptions{.sellerSiteBase = FromUtf8(simulator_->BaseUrl()),
                                     .workDir = work_.Path(),
-                                    .headless = true});
-    workbook_ = work_.Path() / "listings.xls";
+                                    .headless = true,
+                                    .keepBrowser = keepBrowser});
     session_->calc().Launch();
-    demo::WriteXlsWorkbook(Office(), workbook_, {{"rows", workbookRows}});
+  }
 
+  void ShowAndChooseWorkbook() {
     form().show();
     QApplication::processEvents();
     session_->user().LogInAs(demo::ScriptedUser::Login{u"seller", u"secret"});
     session_->user().ChooseFile(QString::fromStdString(workbook_.string()));
     demo::ClickControl(form(), "Commandopen");
+  }
+
+  // The window closes and the program ends; the browser stays when the session kept it.
+  void EndProgram() {
+    form().close();
+    office_.reset();
+    session_.reset();
   }
 
   void RunWith(const RunInputs& inputs) {
@@ -242,6 +260,42 @@ TEST_F(WholeToolTest, TwoRunsCoverEveryBranchAndTheSettingsAreWrittenAtClose) {
   EXPECT_EQ(Setting(u"Data", u"Check1"), u"0");
   EXPECT_EQ(Setting(u"Data", u"Label1"), u"16");
   EXPECT_NE(Setting(u"LOCATION", u"LEFT"), u"ERROR");
+}
+
+// The browser and its marketplace window belong to the seller and outlive the program; the
+// next start finds that window by its address and runs in it, starting no new window.
+TEST_F(WholeToolTest, TheMarketplaceWindowOutlivesTheProgramAndTheNextStartWorksInIt) {
+  Open(PlainListings(2), PlainRows(2), /*keepBrowser=*/true);
+  RunWith({.startRow = "2",
+           .finalRow = "2",
+           .searchBy = "出品ID",
+           .undercutThreshold = "0",
+           .undercutAmount = "0"});
+  ASSERT_TRUE(Messages().empty()) << Messages().front();
+  const pid_t browserPid = session_->browser().ProcessIdForTesting();
+  ASSERT_GT(browserPid, 0);
+  EndProgram();
+
+  StartProgram(/*keepBrowser=*/false);
+  std::vector<std::string> addresses;
+  for (const auto& window : session_->browser().OpenWindows()) {
+    addresses.push_back(ToUtf8(window->LocationURL()));
+  }
+  ASSERT_EQ(addresses.size(), 1u);
+  EXPECT_TRUE(addresses.front().starts_with(simulator_->BaseUrl())) << addresses.front();
+  EXPECT_EQ(session_->browser().ProcessIdForTesting(), browserPid);
+
+  ShowAndChooseWorkbook();
+  RunWith({.startRow = "3",
+           .finalRow = "3",
+           .searchBy = "出品ID",
+           .undercutThreshold = "0",
+           .undercutAmount = "0"});
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  EXPECT_EQ(Label1(), "3");
+  EXPECT_EQ(Outcome("30000001"), "1001 1 active u1 c0");
+  EXPECT_EQ(Outcome("30000002"), "1002 2 active u1 c0");
+  EXPECT_EQ(session_->browser().OpenWindows().size(), 1u) << "the run started a new window";
 }
 
 // Queues a click on the stop command when the status label first shows a text: the click

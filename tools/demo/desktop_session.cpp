@@ -11,6 +11,7 @@ ChromiumBrowser::Options BrowserOptions(const DesktopSessionOptions& options) {
   ChromiumBrowser::Options browser;
   browser.headless = options.headless;
   browser.profileDir = options.workDir / "browser";
+  browser.endWithThisProgram = true;
   return browser;
 }
 
@@ -30,6 +31,7 @@ CalcPlatform::Options OfficeOptions(const DesktopSessionOptions& options) {
 
 DesktopSession::DesktopSession(const DesktopSessionOptions& options)
     : settingsPath_(options.workDir / "kobalist.ini"),
+      keepBrowser_(options.keepBrowser),
       browser_(BrowserOptions(options)),
       calc_(OfficeOptions(options)),
       measuredCalc_(calc_, spreadsheetCalls_),
@@ -41,6 +43,8 @@ DesktopSession::DesktopSession(const DesktopSessionOptions& options)
       form_(runPlatform_, windowPlatform_, user_, user_, settingsPath_.u16string(),
             options.sellerSiteBase) {}
 
-DesktopSession::~DesktopSession() = default;
+DesktopSession::~DesktopSession() {
+  if (!keepBrowser_) browser_.QuitBrowser();
+}
 
 }  // namespace kobalist::demo

@@ -21,11 +21,16 @@ struct DesktopSessionOptions {
   std::filesystem::path workDir;
   // Browser and office without windows.
   bool headless = false;
+  // The browser stays after the session, with its windows, as the program leaves it for
+  // its next start; it still ends with this process.
+  bool keepBrowser = false;
 };
 
 // The program as the seller meets it, Form1 over the real Chromium and Calc adapters, with
 // a scripted user at the prompts and the Open dialog. Browser and office get profiles of
-// their own under workDir and end with the session; nothing of the user's is touched.
+// their own under workDir and end with the session (the browser at the latest with this
+// process); nothing of the user's is touched. A session on the workDir of an earlier one
+// that kept its browser attaches to that browser.
 // Every call into the spreadsheet is logged with its latency, for the benchmarks.
 // Needs a QApplication.
 class DesktopSession {
@@ -44,6 +49,7 @@ class DesktopSession {
 
  private:
   const std::filesystem::path settingsPath_;
+  const bool keepBrowser_;
   SpreadsheetCallLog spreadsheetCalls_;
   ChromiumBrowser browser_;
   CalcPlatform calc_;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "automation/calc/calc_texts.h"
+#include "automation/forked_exec.h"
 #include "base/failure_texts.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
@@ -69,15 +70,7 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const std::vector<std::strin
     setsid();
     // The office's own pipes and sockets then admit this user only.
     umask(077);
-    dup2(devNull, STDIN_FILENO);
-    dup2(devNull, STDOUT_FILENO);
-    dup2(devNull, STDERR_FILENO);
-    close_range(3, ~0U, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    ExecInForkedChild(args.data(), devNull, devNull, devNull);
   }
   const int forkError = errno;
   close(devNull);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/relay/relay_endpoint.h"
 #include "automation/chromium/relay/relay_texts.h"
+#include "automation/forked_exec.h"
 
 namespace kobalist {
 namespace {
@@ -53,15 +53,7 @@ UniqueFd StartRelay(const std::vector<std::string>& argv) {
   if (middle == 0) {
     setsid();
     if (fork() != 0) _exit(0);
-    dup2(devNull.get(), STDIN_FILENO);
-    dup2(answerWrite.get(), STDOUT_FILENO);
-    dup2(devNull.get(), STDERR_FILENO);
-    close_range(3, ~0U, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    ExecInForkedChild(args.data(), devNull.get(), answerWrite.get(), devNull.get());
   }
   if (middle < 0) {
     throw ChromiumFailure(FailureKind::kSystemRefused, relay_texts::kRelayNotStarted,

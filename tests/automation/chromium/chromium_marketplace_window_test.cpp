@@ -22,6 +22,7 @@ using ::testing::HasSubstr;
 using testing::HeadlessChromium;
 using testing::MarketplaceSimProcess;
 using ::testing::Not;
+using testing::RecordedStatus;
 using testing::TestPageServer;
 
 constexpr char kListings[] = R"({"listings": [
@@ -30,12 +31,6 @@ constexpr char kListings[] = R"({"listings": [
   {"exhibitId": "10000003", "sku": "SKU-C", "price": "1103", "stock": "3", "lowestPrice": 1000},
   {"exhibitId": "ID 7&x/é", "sku": "SKU-D", "price": "1104", "stock": "4", "lowestPrice": null}
 ]})";
-
-class RecordedStatus : public StatusDisplay {
- public:
-  std::vector<std::string> texts;
-  void ShowStatus(const std::u16string& text) override { texts.push_back(ToUtf8(text)); }
-};
 
 void Load(BrowserWindow& window, const std::string& url) {
   window.Navigate(FromUtf8(url));

@@ -13,8 +13,8 @@
 #include "automation/chromium/chromium_browser.h"
 #include "automation/chromium/relay/process_end.h"
 #include "automation/chromium/relay/relay_endpoint.h"
-#include "headless_chromium.h"
 #include "base/text_encoding.h"
+#include "headless_chromium.h"
 #include "test_page_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,14 +23,9 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using testing::RecordedStatus;
 using testing::TempDir;
 using testing::TestPageServer;
-
-class RecordedStatus : public StatusDisplay {
- public:
-  std::vector<std::string> texts;
-  void ShowStatus(const std::u16string& text) override { texts.push_back(ToUtf8(text)); }
-};
 
 bool Alive(pid_t pid) { return kill(pid, 0) == 0; }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "automation/chromium/chromium_browser.h"
 #include "automation/user_prompt.h"
+#include "base/text_encoding.h"
 #include "run/run_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,6 +41,13 @@ inline ChromiumBrowser& SharedHeadlessChromium() {
   static HeadlessChromium shared;
   return shared.browser();
 }
+
+// The status texts in the order shown.
+class RecordedStatus : public StatusDisplay {
+ public:
+  std::vector<std::string> texts;
+  void ShowStatus(const std::u16string& text) override { texts.push_back(ToUtf8(text)); }
+};
 
 class IgnoredStatus : public StatusDisplay {
  public:
