@@ -11,8 +11,11 @@
 
 #include "automation/browser_binding.h"
 #include "automation/chromium/chromium_browser.h"
+#include "automation/chromium/devtools_connection.h"
+#include "automation/chromium/relay/chromium_process.h"
 #include "automation/chromium/relay/process_end.h"
 #include "automation/chromium/relay/relay_endpoint.h"
+#include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "headless_chromium.h"
 #include "test_page_server.h"
@@ -96,6 +99,29 @@ TEST_F(ChromiumRelayAttachTest, LaterAndConcurrentConnectionsFindTheWindowAndWor
   later.QuitBrowser();
   EXPECT_TRUE(relay::WaitForProcessEnd(browserPid, 0));
   EXPECT_TRUE(relay::WaitForProcessEnd(relayPid, 0));
+  EXPECT_FALSE(std::filesystem::exists(relay::RelayAddressForProfile(profile_.Path()).socketPath));
+}
+
+// A browser that no relay of ours holds (one started by hand) keeps the profile: the start
+// fails saying so, and leaves no relay behind.
+TEST_F(ChromiumRelayAttachTest, ABrowserStartedByHandOnTheProfileFailsTheStartClearly) {
+  std::vector<std::string> arguments = {"--remote-debugging-pipe", "--headless",
+                                        "--no-startup-window",
+                                        "--user-data-dir=" + profile_.Path().string()};
+  if (geteuid() == 0) arguments.push_back("--no-sandbox");
+  ChromiumProcess byHand(FindExecutable({"chromium", "chromium-browser", "google-chrome"}),
+                         arguments);
+  DevToolsConnection handsPipe(byHand.Socket(), {}, [](const nlohmann::json&) {});
+  handsPipe.Call("Target.getTargets");  // up, and holding the profile
+
+  ChromiumBrowser browser(Options());
+  try {
+    browser.OpenWindows();
+    ADD_FAILURE() << "the start succeeded on a profile in use";
+  } catch (const OperationFailure& failure) {
+    EXPECT_EQ(failure.kind(), FailureKind::kApplicationUnavailable);
+    EXPECT_THAT(failure.what(), HasSubstr(profile_.Path().string()));
+  }
   EXPECT_FALSE(std::filesystem::exists(relay::RelayAddressForProfile(profile_.Path()).socketPath));
 }
 
