@@ -8,6 +8,7 @@
 
 #include "automation/browser_binding.h"
 #include "automation/browser_port.h"
+#include "automation/chromium/relay/process_end.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "headless_chromium.h"
@@ -201,6 +202,7 @@ TEST(ChromiumBrowserTest, BrowserKilledMidOperationFailsClearlyAndStartsAnewLate
       binding.AcquireMarketplaceWindow(FromUtf8(server.BaseUrl() + "/start"), status);
   pid_t pid = chromium.browser().ProcessIdForTesting();
   ASSERT_GT(pid, 0);
+  const pid_t relayPid = chromium.browser().RelayProcessIdForTesting();
 
   page.Navigate(FromUtf8(server.BaseUrl() + "/hanging"));
   std::thread killer([pid] {
@@ -213,6 +215,7 @@ TEST(ChromiumBrowserTest, BrowserKilledMidOperationFailsClearlyAndStartsAnewLate
   EXPECT_THAT(text, HasSubstr("ブラウザ（Chromium）が終了した"));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
   EXPECT_THAT(FailureText([&] { page.ReadInnerHTML(); }), HasSubstr("終了した"));
+  EXPECT_TRUE(relay::WaitForProcessEnd(relayPid, 10000)) << "the relay outlived its browser";
 
   PageDriver& again =
       binding.AcquireMarketplaceWindow(FromUtf8(server.BaseUrl() + "/start"), status);

@@ -20,6 +20,7 @@
 
 #include "automation/chromium/browser_relay_client.h"
 #include "automation/chromium/relay/nul_frames.h"
+#include "automation/chromium/relay/process_end.h"
 #include "automation/chromium/relay/relay_endpoint.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "base/operation_failure.h"
@@ -37,12 +38,14 @@ constexpr uid_t kNobody = 65534;
 // A relay this test started, as its direct child, ended by its process id.
 class RelayProcess {
  public:
-  // Runs the relay on socketPath, as the user runAs when given (root only).
-  explicit RelayProcess(const std::string& socketPath, std::optional<uid_t> runAs = {}) {
+  // Runs the relay on socketPath, as the user runAs when given (root only), to end with
+  // the process endWith (this test program unless given).
+  explicit RelayProcess(const std::string& socketPath, std::optional<uid_t> runAs = {},
+                        pid_t endWith = getpid()) {
     int answer[2];
     EXPECT_EQ(pipe2(answer, O_CLOEXEC), 0);
     const std::string relay = RelayExecutable();
-    const std::string self = std::to_string(getpid());
+    const std::string self = std::to_string(endWith);
     pid_ = fork();
     if (pid_ == 0) {
       if (runAs && (setgid(*runAs) != 0 || setuid(*runAs) != 0)) _exit(126);
@@ -182,6 +185,23 @@ TEST_F(BrowserRelayTest, ASecondRelayDefersToTheFirstAndAStaleSocketIsReplaced) 
   Client client = Connect(Socket());
   client.Send({{"id", 1}, {"method", "Again"}});
   EXPECT_EQ(client.Receive(), json({{"id", 1}, {"method", "Again"}}).dump());
+}
+
+// The safety net of tests and the demo: their browsers end with them however they end.
+TEST_F(BrowserRelayTest, TheRelayEndsWithTheProcessItWasToEndWith) {
+  const pid_t program = fork();
+  if (program == 0) {
+    pause();
+    _exit(0);
+  }
+  RelayProcess relay(Socket(), std::nullopt, program);
+  ASSERT_EQ(relay.Answer(), "ready");
+  Client client = Connect(Socket());
+  kill(program, SIGKILL);
+  waitpid(program, nullptr, 0);
+  EXPECT_EQ(client.Receive(), std::nullopt);
+  EXPECT_TRUE(WaitForProcessEnd(relay.Pid(), 10000));
+  EXPECT_FALSE(std::filesystem::exists(Socket()));
 }
 
 TEST_F(BrowserRelayTest, AFolderOpenToOthersIsRefusedOnBothSides) {
