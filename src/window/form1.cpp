@@ -270,9 +270,13 @@ RunOptions Form1::CurrentOptions() {
 
 void Form1::ShowStatus(const std::u16string& text) {
   ui_.Label1->setText(QString::fromStdU16String(text));
-  // Page loads and cell reads hold the thread without an event pass; the status must show now.
-  ui_.Label1->repaint();
+  RepaintWithoutAnEventPass();
 }
+
+// Page loads, cell reads and the office's start hold the thread without an event pass, so
+// the window system's requests to repaint wait; a dialog closed just before (the Open
+// dialog) would stay on the screen. The status must show now, in a window shown whole.
+void Form1::RepaintWithoutAnEventPass() { repaint(); }
 
 void Form1::ShowMessage(const std::u16string& text) { prompt_.ShowMessage(text); }
 

@@ -70,6 +70,8 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
   void ConnectEvents();
   void Load();
 
+  void RepaintWithoutAnEventPass();
+
   void StartRun();
   void StopRun();
   void OpenMakerLink();

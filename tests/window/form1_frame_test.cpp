@@ -1,5 +1,11 @@
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
+#include <chrono>
+#include <thread>
 
 #include "tests/window/form1_fixture.h"
 
@@ -34,6 +40,59 @@ TEST_F(Form1FrameTest, TheSavedFrameComesBackExactlyAtEveryStart) {
         << ::testing::PrintToString(outer);
     form->close();
   }
+}
+
+// The Open dialog as the seller meets it: a real dialog over the window, closed once shown.
+class DialogOverTheWindow : public FileChooser {
+ public:
+  QWidget* window = nullptr;
+
+  QString ChooseOpenFile(const QStringList&) override {
+    QDialog dialog(window);
+    dialog.setStyleSheet("background: #ff00ff");
+    dialog.setGeometry(window->geometry().adjusted(20, 20, -20, -20));
+    QTimer::singleShot(300, &dialog, &QDialog::accept);
+    dialog.exec();
+    return "/home/seller/出品一覧.xls";
+  }
+};
+
+// The share of pixels in which two pictures of the same size differ.
+double DifferingShare(const QImage& a, const QImage& b) {
+  const QImage left = a.convertToFormat(QImage::Format_RGB32);
+  const QImage right = b.convertToFormat(QImage::Format_RGB32);
+  if (left.size() != right.size()) return 1;
+  int differing = 0;
+  for (int y = 0; y < left.height(); ++y) {
+    for (int x = 0; x < left.width(); ++x) differing += left.pixel(x, y) != right.pixel(x, y);
+  }
+  return static_cast<double>(differing) / (left.width() * left.height());
+}
+
+TEST_F(Form1FrameTest, WhileTheOfficeStartsAfterTheOpenDialogTheWholeWindowIsShown) {
+  DialogOverTheWindow dialog;
+  Form1 framed(runPlatform_, windowPlatform_, prompt_, dialog, SettingsPath(),
+               ScriptedMarketplace::kBase);
+  dialog.window = &framed;
+  framed.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed));
+  QTest::qWait(200);
+
+  double stale = 1;
+  windowPlatform_.onBind = [&](StatusDisplay& status) {
+    status.ShowStatus(u"Excelファイルを起動中・・・");
+    // The office takes seconds to start, and no window event is handled meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const QRect inside(framed.mapToGlobal(QPoint(0, 0)), framed.size());
+    const QImage onScreen =
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, inside.x(), inside.y(), inside.width(), inside.height())
+            .toImage();
+    stale = DifferingShare(onScreen, framed.grab().toImage());
+  };
+  QTest::mouseClick(framed.findChild<QPushButton*>("Commandopen"), Qt::LeftButton);
+  ASSERT_EQ(windowPlatform_.boundWorkbooks.size(), 1u);
+  EXPECT_LT(stale, 0.01) << "the screen shows what the dialog left";
 }
 
 }  // namespace

@@ -47,10 +47,13 @@ class RecordingWindowPlatform : public WindowPlatform {
   std::vector<std::u16string> boundWorkbooks;
   std::vector<std::u16string> openedLinks;
   std::function<void()> onOpenLink;
+  // Runs while the chosen workbook is being opened, as a binding that starts the office.
+  std::function<void(StatusDisplay&)> onBind;
   bool failBinding = false;
 
-  void BindChosenWorkbook(const std::u16string& path, StatusDisplay&) override {
+  void BindChosenWorkbook(const std::u16string& path, StatusDisplay& status) override {
     boundWorkbooks.push_back(path);
+    if (onBind) onBind(status);
     if (failBinding) throw std::runtime_error("no spreadsheet application");
   }
   void OpenLinkWindow(const std::u16string& url) override {
