@@ -16,4 +16,13 @@ std::u16string SpreadsheetCellName(int32_t row, int column) {
   return letters + IntegerText(row);
 }
 
+std::u16string SpreadsheetCellNames(int32_t row, std::span<const int> columns) {
+  std::u16string names;
+  for (int column : columns) {
+    if (!names.empty()) names += u"、";
+    names += SpreadsheetCellName(row, column);
+  }
+  return names;
+}
+
 }  // namespace kobalist

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "run/cell_value.h"
 
@@ -23,6 +25,15 @@ class SpreadsheetWorksheet {
   // The cell's current value; a formula counts by its current result. Rows and columns
   // count from 1.
   virtual CellValue ReadValue(int32_t row, int column) = 0;
+  // Added for row reads with fewer calls: the current values of the row's cells in
+  // columns (ascending, at least one), in that order, as ReadValue gives each. This
+  // default reads them one by one, so an adapter need not override it; one whose
+  // application gives a range's values in one call (a range's value array) should.
+  virtual std::vector<CellValue> ReadRowValues(int32_t row, std::span<const int> columns) {
+    std::vector<CellValue> values;
+    for (int column : columns) values.push_back(ReadValue(row, column));
+    return values;
+  }
   // Fills the cell solid pure red (0xFF0000). Its value, font, borders and number format
   // stay as they are; the workbook then shows as modified and is never saved. Fails when
   // the fill did not take (a protected sheet), naming the sheet and the cause.

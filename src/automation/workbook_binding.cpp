@@ -35,6 +35,11 @@ class WorkbookBinding::BoundWorksheet : public RowSource {
         .ReadValue(row, column);
   }
 
+  std::vector<CellValue> ReadCells(int32_t row, std::span<const int> columns) override {
+    return Worksheet(automation_texts::CellUnreadable(SpreadsheetCellNames(row, columns)))
+        .ReadRowValues(row, columns);
+  }
+
   void MarkRow(int32_t row) override {
     SpreadsheetWorksheet& worksheet = Worksheet(automation_texts::RowUnmarkable(IntegerText(row)));
     for (int column = 1; column <= 5; ++column) worksheet.PaintRed(row, column);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "base/number_text.h"
 #include "base/operation_failure.h"
@@ -21,6 +22,7 @@ namespace {
 class UnboundRowSource : public RowSource {
  public:
   CellValue ReadCell(int32_t, int) override { Fail(); }
+  std::vector<CellValue> ReadCells(int32_t, std::span<const int>) override { Fail(); }
   void MarkRow(int32_t) override { Fail(); }
 
  private:
@@ -105,8 +107,12 @@ class RunSteps {
  private:
   void Step(std::u16string step) { step_ = std::move(step); }
 
-  std::u16string ReadText(int column, std::u16string_view what) {
+  void CellStep(int column, std::u16string_view what) {
     Step(run_texts::StepReadCell(CellName(*row_, column), what));
+  }
+
+  std::u16string ReadText(int column, std::u16string_view what) {
+    CellStep(column, what);
     return CellText(rows_.ReadCell(*row_, column));
   }
 
@@ -114,10 +120,17 @@ class RunSteps {
     Step(run_texts::kStepOpenListingPage);
     pages.OpenListingPage();
 
+    // A, B and D in one read; a failure is reported at the first of them, and each cell's
+    // text is taken in turn, as when they were read one by one.
+    constexpr int kIdSkuPrice[] = {1, 2, 4};
+    CellStep(1, run_texts::kExhibitIdColumn);
+    const std::vector<CellValue> cells = rows_.ReadCells(*row_, kIdSkuPrice);
     SheetRow sheet;
-    sheet.exhibitId = ReadText(1, run_texts::kExhibitIdColumn);
-    sheet.sku = ReadText(2, run_texts::kSkuColumn);
-    sheet.price = ReadText(4, run_texts::kPriceColumn);
+    sheet.exhibitId = CellText(cells[0]);
+    CellStep(2, run_texts::kSkuColumn);
+    sheet.sku = CellText(cells[1]);
+    CellStep(4, run_texts::kPriceColumn);
+    sheet.price = CellText(cells[2]);
 
     const bool byId = keyKind == SearchKeyKind::ExhibitId;
     Step(byId ? run_texts::StepSearchByExhibitId(sheet.exhibitId)

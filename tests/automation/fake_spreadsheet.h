@@ -15,7 +15,7 @@
 namespace kobalist::testing {
 
 // A spreadsheet application in memory. Records every call in order ("attach",
-// "open /a.xls", "first sheet /a.xls", "read A5", "paint A5", ...) and throws
+// "open /a.xls", "first sheet /a.xls", "read A5", "read A5 B5 D5", "paint A5", ...) and throws
 // OperationFailure("<step> failed") from the steps named in `failing`
 // ("attach", "launch", "open", "active", "by file", "first sheet", "activate",
 // "visible", "read", "paint").
@@ -58,15 +58,29 @@ class FakeSpreadsheet : public SpreadsheetPlatform {
     }
     CellValue ReadValue(int32_t row, int column) override {
       fake_.Call("read", SpreadsheetCellName(row, column));
-      const Cells& cells = fake_.files.at(path_);
-      auto found = cells.find({row, column});
-      return found == cells.end() ? CellValue::Empty() : found->second;
+      return Value(row, column);
+    }
+    std::vector<CellValue> ReadRowValues(int32_t row, std::span<const int> columns) override {
+      std::u16string names;
+      std::vector<CellValue> values;
+      for (int column : columns) {
+        names += (names.empty() ? u"" : u" ") + SpreadsheetCellName(row, column);
+        values.push_back(Value(row, column));
+      }
+      fake_.Call("read", names);
+      return values;
     }
     void PaintRed(int32_t row, int column) override {
       fake_.Call("paint", SpreadsheetCellName(row, column));
     }
 
    private:
+    CellValue Value(int32_t row, int column) const {
+      const Cells& cells = fake_.files.at(path_);
+      auto found = cells.find({row, column});
+      return found == cells.end() ? CellValue::Empty() : found->second;
+    }
+
     FakeSpreadsheet& fake_;
     std::u16string path_;
   };

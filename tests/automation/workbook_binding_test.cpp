@@ -213,6 +213,12 @@ TEST_F(WorkbookBindingTest, ReadCellAsksTheApplicationAtEveryCall) {
   EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(101));
   fake_.files[u"/chosen.xls"][{1, 1}] = CellValue::Text(u"changed");
   EXPECT_EQ(source->ReadCell(1, 1), CellValue::Text(u"changed"));
+  // Several cells of a row in one call to the application.
+  constexpr int kIdSkuPrice[] = {1, 2, 4};
+  fake_.calls.clear();
+  EXPECT_THAT(source->ReadCells(1, kIdSkuPrice),
+              ElementsAre(CellValue::Text(u"changed"), CellValue::Empty(), CellValue::Empty()));
+  EXPECT_THAT(fake_.calls, ElementsAre("read A1 B1 D1"));
 }
 
 TEST_F(WorkbookBindingTest, FailuresOfABoundWorksheetReachTheCallerUnchanged) {
@@ -220,6 +226,8 @@ TEST_F(WorkbookBindingTest, FailuresOfABoundWorksheetReachTheCallerUnchanged) {
   fake_.failing = {"read", "paint"};
 
   EXPECT_EQ(FailureOf(*source), "read failed");
+  constexpr int kIdSkuPrice[] = {1, 2, 4};
+  EXPECT_THROW(source->ReadCells(1, kIdSkuPrice), OperationFailure);
   EXPECT_THROW(source->MarkRow(3), OperationFailure);
   EXPECT_EQ(fake_.calls.back(), "paint A3");
 }

@@ -116,7 +116,7 @@ TEST_F(BulkEditRunTest, EndMarkersInColumnAEndTheRunSilently) {
     rows_.SetRow(3, {marker});
     AddRow(4, 10000004, u"D", CellValue::Number(1));
     Run();
-    EXPECT_THAT(rows_.calls, ElementsAre("A2", "A2", "B2", "D2", "C2", "A3"));
+    EXPECT_THAT(rows_.calls, ElementsAre("A2", "A2 B2 D2", "C2", "A3"));
     EXPECT_EQ(host_.Status(), u"3");
     EXPECT_THAT(host_.messages, IsEmpty());
   }

@@ -9,7 +9,8 @@
 
 namespace kobalist::testing {
 
-// A worksheet in memory; records every read and mark in order ("A5", "mark 5").
+// A worksheet in memory; records every read and mark in order ("A5", "A5 B5 D5" for one
+// read of several cells, "mark 5").
 class FakeRowSource : public RowSource {
  public:
   std::map<std::pair<int32_t, int>, CellValue> cells;
@@ -20,13 +21,31 @@ class FakeRowSource : public RowSource {
     for (size_t i = 0; i < values.size(); ++i) cells[{row, static_cast<int>(i) + 1}] = values[i];
   }
   CellValue ReadCell(int32_t row, int column) override {
-    calls.push_back(std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row));
-    auto found = cells.find({row, column});
-    return found == cells.end() ? CellValue::Empty() : found->second;
+    calls.push_back(Name(row, column));
+    return Value(row, column);
+  }
+  std::vector<CellValue> ReadCells(int32_t row, std::span<const int> columns) override {
+    std::string call;
+    std::vector<CellValue> values;
+    for (int column : columns) {
+      call += (call.empty() ? "" : " ") + Name(row, column);
+      values.push_back(Value(row, column));
+    }
+    calls.push_back(call);
+    return values;
   }
   void MarkRow(int32_t row) override {
     calls.push_back("mark " + std::to_string(row));
     markedRows.push_back(row);
+  }
+
+ private:
+  static std::string Name(int32_t row, int column) {
+    return std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row);
+  }
+  CellValue Value(int32_t row, int column) const {
+    auto found = cells.find({row, column});
+    return found == cells.end() ? CellValue::Empty() : found->second;
   }
 };
 

@@ -42,6 +42,9 @@ class FakeRunPlatform : public RunPlatform {
    public:
     explicit Forwarding(FakeRowSource& rows) : rows_(rows) {}
     CellValue ReadCell(int32_t row, int column) override { return rows_.ReadCell(row, column); }
+    std::vector<CellValue> ReadCells(int32_t row, std::span<const int> columns) override {
+      return rows_.ReadCells(row, columns);
+    }
     void MarkRow(int32_t row) override { rows_.MarkRow(row); }
 
    private:

@@ -30,14 +30,22 @@ class MeasuredWorksheet : public SpreadsheetWorksheet {
     Logged(log_, "Activate", [&] { inner_->Activate(); });
   }
   CellValue ReadValue(int32_t row, int column) override {
-    if (!log_.firstCellRead) log_.firstCellRead = {Clock::now(), ProcessCpuSeconds()};
+    NoteFirstRead();
     return Logged(log_, "ReadValue", [&] { return inner_->ReadValue(row, column); });
+  }
+  std::vector<CellValue> ReadRowValues(int32_t row, std::span<const int> columns) override {
+    NoteFirstRead();
+    return Logged(log_, "ReadRowValues", [&] { return inner_->ReadRowValues(row, columns); });
   }
   void PaintRed(int32_t row, int column) override {
     Logged(log_, "PaintRed", [&] { inner_->PaintRed(row, column); });
   }
 
  private:
+  void NoteFirstRead() {
+    if (!log_.firstCellRead) log_.firstCellRead = {Clock::now(), ProcessCpuSeconds()};
+  }
+
   std::unique_ptr<SpreadsheetWorksheet> inner_;
   SpreadsheetCallLog& log_;
 };

@@ -40,14 +40,23 @@ void CalcWorksheet::Activate() {
 }
 
 CellValue CalcWorksheet::ReadValue(int32_t row, int column) {
+  return OfficeCall(FailureKind::kCellUnreadable,
+                    calc_texts::CellReadFailed(documentName_, SpreadsheetCellName(row, column)),
+                    [&] { return Reader().Read(Cell(row, column)); });
+}
+
+std::vector<CellValue> CalcWorksheet::ReadRowValues(int32_t row, std::span<const int> columns) {
+  if (columns.size() == 1) return {ReadValue(row, columns.front())};
   return OfficeCall(
       FailureKind::kCellUnreadable,
-      calc_texts::CellReadFailed(documentName_, SpreadsheetCellName(row, column)), [&] {
-        if (!reader_) {
-          reader_.emplace(Reference<css::util::XNumberFormatsSupplier>(document_, UNO_QUERY_THROW)
-                              ->getNumberFormats());
-        }
-        return reader_->Read(Cell(row, column));
+      calc_texts::CellReadFailed(documentName_, SpreadsheetCellNames(row, columns)), [&] {
+        // Positions count from 0 in the office; a negative one is refused there.
+        const int first = columns.front();
+        std::vector<int> offsets;
+        for (int column : columns) offsets.push_back(column - first);
+        return Reader().ReadRow(
+            sheet_->getCellRangeByPosition(first - 1, row - 1, columns.back() - 1, row - 1),
+            offsets);
       });
 }
 
@@ -81,6 +90,14 @@ std::u16string CalcWorksheet::WhyAChangeDidNotTake() {
     return calc_texts::SheetProtected(sheet);
   }
   return calc_texts::SheetChangeRefused(sheet);
+}
+
+CalcCellReader& CalcWorksheet::Reader() {
+  if (!reader_) {
+    reader_.emplace(Reference<css::util::XNumberFormatsSupplier>(document_, UNO_QUERY_THROW)
+                        ->getNumberFormats());
+  }
+  return *reader_;
 }
 
 Reference<css::table::XCell> CalcWorksheet::Cell(int32_t row, int column) {

@@ -22,10 +22,13 @@ class CalcWorksheet : public SpreadsheetWorksheet {
 
   void Activate() override;
   CellValue ReadValue(int32_t row, int column) override;
+  std::vector<CellValue> ReadRowValues(int32_t row, std::span<const int> columns) override;
   void PaintRed(int32_t row, int column) override;
 
  private:
   css::uno::Reference<css::table::XCell> Cell(int32_t row, int column);
+  // Throws css::uno::Exception.
+  CalcCellReader& Reader();
   // Why the office left the sheet as it was. Throws css::uno::Exception.
   std::u16string WhyAChangeDidNotTake();
 

@@ -189,13 +189,17 @@ TEST_F(CalcBindingTest, EveryReadAsksTheOfficeAnew) {
   binding_.BindChosenWorkbook(chosen_, status_);
   auto source = binding_.BindWorkbook(chosen_, status_);
 
+  constexpr int kStockAndPrice[] = {3, 4};
   EXPECT_EQ(source->ReadCell(3, 3), CellValue::Number(0));
+  EXPECT_EQ(source->ReadCells(3, kStockAndPrice).front(), CellValue::Number(0));
   probe.SetCellNumber(chosen_, 3, 3, 12);
   EXPECT_EQ(source->ReadCell(3, 3), CellValue::Number(12));
+  EXPECT_THAT(source->ReadCells(3, kStockAndPrice),
+              ElementsAre(CellValue::Number(12), CellValue::Number(1980)));
 }
 
-// Calls the office during a run makes for each row: the end test on A, then A, B, D and
-// C, and the mark of a zero-stock row. Prints the median time of each kind of call.
+// Calls the office during a run makes for each row: the end test on A, then A, B and D
+// together, then C, and the mark of a zero-stock row. Prints the median time of each.
 TEST_F(CalcBindingTest, RowCallsStayQuick) {
   StartOfficeWithWorkbooks();
   binding_.BindChosenWorkbook(chosen_, status_);
@@ -211,7 +215,10 @@ TEST_F(CalcBindingTest, RowCallsStayQuick) {
   };
   for (int pass = 0; pass < 20; ++pass) {
     for (int32_t row = 1; row <= 8; ++row) {
-      for (int column : {1, 1, 2, 4, 3}) timed(reads, [&] { source->ReadCell(row, column); });
+      constexpr int kIdSkuPrice[] = {1, 2, 4};
+      timed(reads, [&] { source->ReadCell(row, 1); });
+      timed(reads, [&] { source->ReadCells(row, kIdSkuPrice); });
+      timed(reads, [&] { source->ReadCell(row, 3); });
       timed(marks, [&] { source->MarkRow(row); });
     }
   }
@@ -219,8 +226,8 @@ TEST_F(CalcBindingTest, RowCallsStayQuick) {
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
   };
-  std::printf("ReadCell median %.3f ms, MarkRow median %.3f ms (%zu and %zu calls)\n",
-              median(reads), median(marks), reads.size(), marks.size());
+  std::printf("read median %.3f ms, MarkRow median %.3f ms (%zu and %zu calls)\n", median(reads),
+              median(marks), reads.size(), marks.size());
   EXPECT_LT(median(reads), 50.0);
   EXPECT_LT(median(marks), 100.0);
 }

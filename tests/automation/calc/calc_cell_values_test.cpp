@@ -86,6 +86,9 @@ TEST_F(CalcCellValuesTest, WorkbooksReadAsTheirCellsHoldThem) {
       SCOPED_TRACE(c.what);
       if (file == "fixture.xls" && !c.xlsKeepsIt) continue;
       EXPECT_EQ(worksheet->ReadValue(c.cell.row, 1), c.expected);
+      // The same cell read with others of its row, from the row's value array.
+      constexpr int kColumns[] = {1, 3};
+      EXPECT_EQ(worksheet->ReadRowValues(c.cell.row, kColumns).front(), c.expected);
     }
   }
 }
