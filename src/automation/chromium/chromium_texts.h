@@ -9,6 +9,8 @@ namespace kobalist::chromium_texts {
 inline constexpr char kNoBrowserOnPath[] =
     "ブラウザが見つかりません（chromium、chromium-browser、google-chrome のどれも PATH "
     "にありません）。";
+inline constexpr char kNoWindowsBrowser[] =
+    "ブラウザが見つかりません（Microsoft Edge も Google Chrome もインストールされていません）。";
 inline std::string BrowserNotFound(const std::string& executable) {
   return "ブラウザ " + executable + " が見つかりません。";
 }

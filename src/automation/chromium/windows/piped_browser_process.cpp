@@ -1,0 +1,134 @@
+#include "automation/chromium/windows/piped_browser_process.h"
+
+#include <cstring>
+#include <memory>
+
+#include "automation/chromium/chromium_failure.h"
+#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/windows/windows_command_line.h"
+#include "base/text_encoding.h"
+#include "win32/win32_text.h"
+
+namespace kobalist {
+namespace {
+
+// The C runtime's flags of an inherited descriptor: open, and a pipe.
+constexpr unsigned char kOpenPipe = 0x01 | 0x08;
+constexpr int kDescriptors = 5;  // 0 to 2 left to the standard handles, then 3 and 4
+
+[[noreturn]] void Fail(const std::string& doing, DWORD error) {
+  throw ChromiumFailure(FailureKind::kSystemRefused, doing, ToUtf8(SystemErrorText(error)));
+}
+
+class Handle {
+ public:
+  Handle() = default;
+  ~Handle() {
+    if (handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE* Receive() { return &handle_; }
+  HANDLE get() const { return handle_; }
+  HANDLE Release() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// One pipe; only the child's end may be inherited.
+void MakePipe(Handle& childEnd, Handle& ourEnd, bool childReads) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  Handle readEnd;
+  Handle writeEnd;
+  if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) {
+    Fail(chromium_texts::kPipeUnavailable, GetLastError());
+  }
+  Handle& ours = childReads ? writeEnd : readEnd;
+  if (!SetHandleInformation(ours.get(), HANDLE_FLAG_INHERIT, 0)) {
+    Fail(chromium_texts::kPipeUnavailable, GetLastError());
+  }
+  *ourEnd.Receive() = ours.Release();
+  *childEnd.Receive() = (childReads ? readEnd : writeEnd).Release();
+}
+
+// The block the C runtime reads its inherited descriptors from: their count, a flag byte
+// each, then a handle each, without padding.
+std::vector<BYTE> DescriptorBlock(HANDLE descriptor3, HANDLE descriptor4) {
+  std::vector<BYTE> block(sizeof(int) + kDescriptors * (1 + sizeof(HANDLE)));
+  int count = kDescriptors;
+  std::memcpy(block.data(), &count, sizeof count);
+  BYTE* flags = block.data() + sizeof(int);
+  BYTE* handles = flags + kDescriptors;
+  HANDLE values[kDescriptors] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE,
+                                 descriptor3, descriptor4};
+  for (int fd = 0; fd < kDescriptors; ++fd) {
+    flags[fd] = fd >= 3 ? kOpenPipe : 0;
+    std::memcpy(handles + fd * sizeof(HANDLE), &values[fd], sizeof(HANDLE));
+  }
+  return block;
+}
+
+}  // namespace
+
+PipedBrowserProcess::PipedBrowserProcess(const std::wstring& executable,
+                                         const std::vector<std::wstring>& arguments) {
+  const std::string name = ToUtf8(FromWide(executable));
+  Handle childReads;
+  Handle childWrites;
+  Handle toBrowser;
+  Handle fromBrowser;
+  MakePipe(childReads, toBrowser, true);
+  MakePipe(childWrites, fromBrowser, false);
+
+  // Only the two pipe ends are inherited, whatever else of ours is inheritable.
+  HANDLE inherited[] = {childReads.get(), childWrites.get()};
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<BYTE> attributeBuffer(size);
+  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeBuffer.data());
+  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size) ||
+      !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                 sizeof inherited, nullptr, nullptr)) {
+    Fail(chromium_texts::BrowserStartFailed(name), GetLastError());
+  }
+  std::vector<BYTE> block = DescriptorBlock(childReads.get(), childWrites.get());
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.cbReserved2 = static_cast<WORD>(block.size());
+  startup.StartupInfo.lpReserved2 = block.data();
+  startup.lpAttributeList = attributes;
+
+  std::vector<std::wstring> line{executable};
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  std::wstring commandLine = WindowsCommandLine(line);
+  PROCESS_INFORMATION started{};
+  BOOL created = CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                                &startup.StartupInfo, &started);
+  DWORD error = GetLastError();
+  DeleteProcThreadAttributeList(attributes);
+  if (!created) Fail(chromium_texts::BrowserStartFailed(name), error);
+  CloseHandle(started.hThread);
+  process_ = started.hProcess;
+  processId_ = started.dwProcessId;
+  toBrowser_ = toBrowser.Release();
+  fromBrowser_ = fromBrowser.Release();
+}
+
+PipedBrowserProcess::~PipedBrowserProcess() {
+  // A browser quits when its protocol pipe closes.
+  CloseHandle(toBrowser_);
+  CloseHandle(fromBrowser_);
+  if (WaitForSingleObject(process_, 5000) != WAIT_OBJECT_0) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, 5000);
+  }
+  CloseHandle(process_);
+}
+
+}  // namespace kobalist

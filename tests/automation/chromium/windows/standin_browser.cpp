@@ -1,0 +1,159 @@
+// A stand-in browser of our own for the Windows tests: it reads the DevTools protocol from
+// its C runtime descriptor 3 and answers on descriptor 4, NUL-separated JSON, as a browser
+// started with --remote-debugging-pipe does. It keeps tabs with their address and answers
+// the commands the adapter sends for targets, sessions, navigation (with its load events),
+// script calls and close; it ends when the pipe closes or at Browser.close.
+// Two methods of its own serve the tests: StandIn.arguments (its command line, split by the
+// C runtime) and StandIn.probeHandle (whether a handle value is open in this process).
+#include <io.h>
+#include <windows.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kCommands = 3;
+constexpr int kReplies = 4;
+
+std::wstring WideArgument(const wchar_t* argument) { return argument; }
+
+std::string Utf8(const std::wstring& text) {
+  int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                   0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+void Send(const json& message) {
+  std::string text = message.dump() + '\0';
+  for (size_t sent = 0; sent < text.size();) {
+    int written = _write(kReplies, text.data() + sent, static_cast<unsigned>(text.size() - sent));
+    if (written <= 0) ExitProcess(2);
+    sent += static_cast<size_t>(written);
+  }
+}
+
+struct Tab {
+  std::string url = "about:blank";
+  int loads = 0;
+};
+
+class StandInBrowser {
+ public:
+  StandInBrowser(int argc, wchar_t** argv) {
+    for (int i = 0; i < argc; ++i) arguments_.push_back(Utf8(WideArgument(argv[i])));
+    tabs_["TAB-1"];
+  }
+
+  // False once the browser is to end.
+  bool Handle(const json& command) {
+    const std::string method = command.value("method", "");
+    const json params = command.value("params", json::object());
+    json reply{{"id", command.value("id", 0)}, {"result", json::object()}};
+    if (command.contains("sessionId")) reply["sessionId"] = command["sessionId"];
+    json& result = reply["result"];
+    const std::string tab = TabOf(command);
+    bool running = true;
+    if (method == "Browser.getVersion") {
+      result = {{"product", "StandInBrowser/1.0"}, {"protocolVersion", "1.3"}};
+    } else if (method == "Target.getTargets") {
+      result["targetInfos"] = json::array();
+      for (const auto& [id, open] : tabs_) result["targetInfos"].push_back(TargetInfo(id));
+    } else if (method == "Target.createTarget") {
+      std::string id = "TAB-" + std::to_string(tabs_.size() + 1);
+      tabs_[id].url = params.value("url", "about:blank");
+      result["targetId"] = id;
+      Send({{"method", "Target.targetCreated"}, {"params", {{"targetInfo", TargetInfo(id)}}}});
+    } else if (method == "Target.attachToTarget") {
+      std::string id = params.value("targetId", "");
+      if (tabs_.count(id) == 0) return Error(reply, "No target with given id found");
+      std::string session = "SESSION-" + id;
+      sessions_[session] = id;
+      result["sessionId"] = session;
+    } else if (method == "Target.closeTarget") {
+      std::string id = params.value("targetId", "");
+      tabs_.erase(id);
+      Send({{"method", "Target.targetDestroyed"}, {"params", {{"targetId", id}}}});
+    } else if (method == "Page.navigate") {
+      Tab& open = tabs_[tab];
+      open.url = params.value("url", "");
+      const std::string loader = "LOADER-" + std::to_string(++open.loads);
+      result = {{"frameId", tab}, {"loaderId", loader}};
+      Send(reply);
+      Navigated(command, tab, loader);
+      return true;
+    } else if (method == "Runtime.evaluate" || method == "Runtime.callFunctionOn") {
+      result["result"] = {{"type", "string"}, {"value", "complete"}};
+    } else if (method == "Browser.close") {
+      running = false;
+    } else if (method == "StandIn.arguments") {
+      result["arguments"] = arguments_;
+    } else if (method == "StandIn.probeHandle") {
+      DWORD flags = 0;
+      auto handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(params.value("handle", 0ull)));
+      result["open"] = GetHandleInformation(handle, &flags) != 0;
+    }
+    Send(reply);
+    return running;
+  }
+
+ private:
+  std::string TabOf(const json& command) const {
+    auto found = sessions_.find(command.value("sessionId", ""));
+    return found == sessions_.end() ? "" : found->second;
+  }
+  json TargetInfo(const std::string& id) const {
+    return {{"targetId", id}, {"type", "page"}, {"url", tabs_.at(id).url}, {"attached", false}};
+  }
+  bool Error(json& reply, const std::string& message) {
+    reply.erase("result");
+    reply["error"] = {{"code", -32000}, {"message", message}};
+    Send(reply);
+    return true;
+  }
+  // The events of a navigation that ends in a loaded document, as the session sees them.
+  void Navigated(const json& command, const std::string& tab, const std::string& loader) {
+    const json session = command.value("sessionId", "");
+    const std::string url = tabs_[tab].url;
+    Send({{"method", "Page.frameStartedLoading"},
+          {"params", {{"frameId", tab}}},
+          {"sessionId", session}});
+    Send({{"method", "Page.frameNavigated"},
+          {"params", {{"frame", {{"id", tab}, {"loaderId", loader}, {"url", url}}}}},
+          {"sessionId", session}});
+    Send({{"method", "Page.loadEventFired"},
+          {"params", {{"timestamp", 1.0}}},
+          {"sessionId", session}});
+    Send({{"method", "Page.frameStoppedLoading"},
+          {"params", {{"frameId", tab}}},
+          {"sessionId", session}});
+  }
+
+  std::vector<std::string> arguments_;
+  std::map<std::string, Tab> tabs_;
+  std::map<std::string, std::string> sessions_;
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  StandInBrowser browser(argc, argv);
+  std::string received;
+  char buffer[4096];
+  for (;;) {
+    int got = _read(kCommands, buffer, sizeof buffer);
+    if (got <= 0) return 0;  // the pipe closed: a browser then quits
+    received.append(buffer, static_cast<size_t>(got));
+    for (size_t end; (end = received.find('\0')) != std::string::npos;) {
+      json command = json::parse(received.substr(0, end), nullptr, false);
+      received.erase(0, end + 1);
+      if (!command.is_discarded() && !browser.Handle(command)) return 0;
+    }
+  }
+}
