@@ -11,6 +11,8 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 bool IsLeadByte(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsTrailByte(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Index: a single byte as itself, a double-byte character as lead * 256 + trail.
 using DecodeTable = std::array<char16_t, 0x10000>;
@@ -49,6 +51,23 @@ Cp932Char ReadCp932Char(std::string_view bytes) {
     return {Table()[lead << 8 | static_cast<unsigned char>(bytes[1])], 2};
   }
   return {IsLeadByte(lead) ? kReplacement : Table()[lead], 1};
+}
+
+std::string EncodeCp932(std::u16string_view text) {
+  std::string encoded;
+  encoded.reserve(text.size() * 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool pair =
+        IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]);
+    const std::u16string_view character = text.substr(i, pair ? 2 : 1);
+    if (pair) ++i;
+    // Written as itself only where the code page gives it back: a system's converter may map a
+    // character it lacks one way to a look-alike (〜 to ～, ¥ to \), which would return as
+    // another character.
+    const std::string bytes = EncodeCp932BySystem(character);
+    encoded += DecodeCp932(bytes) == character ? bytes : "?";
+  }
+  return encoded;
 }
 
 std::u16string DecodeCp932(std::string_view bytes) {

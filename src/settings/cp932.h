@@ -21,7 +21,8 @@ Cp932Char ReadCp932Char(std::string_view bytes);
 // Code page 932 bytes to UTF-16, character by character as ReadCp932Char reads them.
 std::u16string DecodeCp932(std::string_view bytes);
 
-// UTF-16 to code page 932; a character that the code page lacks, a lone surrogate included,
+// UTF-16 to code page 932. A character is written as itself only where the code page holds it
+// exactly, so that reading gives it back; every other character, a lone surrogate included,
 // becomes "?". Throws OperationFailure when the system has no converter for the code page.
 std::string EncodeCp932(std::u16string_view text);
 

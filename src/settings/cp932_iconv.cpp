@@ -66,7 +66,7 @@ char16_t Cp932CharDecoder::Decode(std::string_view character) {
   return whole ? unit[0] : kReplacement;
 }
 
-std::string EncodeCp932(std::u16string_view text) {
+std::string EncodeCp932BySystem(std::u16string_view text) {
   // Code page 932 keeps no shift state, so a converter serves call after call.
   thread_local IconvConverter converter("CP932", kNativeUtf16);
   // Each UTF-16 unit gives at most two bytes, so the output never runs short.

@@ -27,7 +27,7 @@ char16_t Cp932CharDecoder::Decode(std::string_view character) {
   return got == 1 ? static_cast<char16_t>(units[0]) : kReplacement;
 }
 
-std::string EncodeCp932(std::u16string_view text) {
+std::string EncodeCp932BySystem(std::u16string_view text) {
   std::string encoded;
   encoded.reserve(text.size() * 2);
   for (size_t i = 0; i < text.size(); ++i) {
