@@ -21,14 +21,14 @@ ChromiumBrowser::~ChromiumBrowser() {
 
 std::vector<std::unique_ptr<BrowserWindow>> ChromiumBrowser::OpenWindows() {
   std::vector<std::unique_ptr<BrowserWindow>> windows;
-  for (auto& targetId : Running().PageTargets()) {
+  for (auto& targetId : Running().tabs().PageTargets()) {
     windows.push_back(std::make_unique<ChromiumWindow>(instance_, std::move(targetId)));
   }
   return windows;
 }
 
 std::unique_ptr<BrowserWindow> ChromiumBrowser::NewWindow() {
-  std::string targetId = Running().CreateWindow();
+  std::string targetId = Running().tabs().CreateWindow();
   return std::make_unique<ChromiumWindow>(instance_, std::move(targetId));
 }
 
@@ -50,6 +50,31 @@ void ChromiumBrowser::CloseWindowsForTesting(const std::string& addressPart) {
     if (ToUtf8(window->LocationURL()).find(addressPart) == std::string::npos) continue;
     instance_->connection().Call("Target.closeTarget",
                                  {{"targetId", static_cast<ChromiumWindow&>(*window).targetId()}});
+  }
+}
+
+void ChromiumBrowser::CrashWindowsForTesting(const std::string& addressPart) {
+  ActOnTabsForTesting(addressPart, "Page.crash", true);
+}
+
+void ChromiumBrowser::ReloadWindowsForTesting(const std::string& addressPart) {
+  ActOnTabsForTesting(addressPart, "Page.reload", false);
+}
+
+void ChromiumBrowser::ActOnTabsForTesting(const std::string& addressPart, const std::string& method,
+                                          bool crashed) {
+  DevToolsConnection& connection = Running().connection();
+  BrowserTabs& tabs = instance_->tabs();
+  nlohmann::json targets = connection.Call("Target.getTargets");
+  for (const auto& info : targets.at("targetInfos")) {
+    if (info.value("url", std::string()).find(addressPart) == std::string::npos) continue;
+    std::string targetId = info.value("targetId", std::string());
+    auto attached =
+        connection.TryCall("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}});
+    if (attached.error) continue;  // closed meanwhile
+    connection.Post(method, nlohmann::json::object(),
+                    attached.result.value("sessionId", std::string()));
+    connection.WaitUntil([&] { return tabs.IsCrashed(targetId) == crashed; });
   }
 }
 

@@ -54,10 +54,18 @@ class ChromiumBrowser : public BrowserApplication {
   pid_t RelayProcessIdForTesting() const;
   // Closes the windows whose address contains addressPart, as the user closing them does.
   void CloseWindowsForTesting(const std::string& addressPart);
+  // Crashes the renderer of, or reloads, every tab whose address contains addressPart, as
+  // a fault or the user's reload button does; returns once the adapter knows of it.
+  void CrashWindowsForTesting(const std::string& addressPart);
+  void ReloadWindowsForTesting(const std::string& addressPart);
 
  private:
   ChromiumInstance& Running();
   std::string Executable() const;
+  // Sends method to every tab whose address contains addressPart on a session of its own,
+  // as something other than the adapter would; waits until the adapter sees each tab
+  // crashed or not, as crashed says.
+  void ActOnTabsForTesting(const std::string& addressPart, const std::string& method, bool crashed);
   std::vector<std::string> Arguments(const std::string& profileDir) const;
 
   Options options_;

@@ -52,6 +52,12 @@ inline std::string ScriptError(const std::string& text) { return "スクリプ�
 inline std::string PageOpenFailed(const std::string& url) {
   return "ページ " + url + " を開けませんでした";
 }
+// Why a page did not open, when the browser's error page does not say.
+inline constexpr char kUnknownNetworkError[] = "ネットワークのエラー";
+inline std::string AnswerInOtherWindow(const std::string& url, const std::string& windowName) {
+  return "フォームの送信先 " + url + " は別のウィンドウ（" + windowName +
+         "）に開かれるため、その読み込みを待てません。";
+}
 inline std::string ReadyWaitFailed(const std::string& url) {
   return "ページ " + url + " の読み込み完了を待てませんでした";
 }

@@ -36,7 +36,7 @@ ChromiumWindow::ChromiumWindow(std::shared_ptr<ChromiumInstance> browser, std::s
     : browser_(std::move(browser)), targetId_(std::move(targetId)) {}
 
 std::u16string ChromiumWindow::LocationURL() {
-  browser_->CheckTargetOpen(targetId_);
+  browser_->tabs().CheckTargetOpen(targetId_);
   json info = browser_->connection().Call("Target.getTargetInfo", {{"targetId", targetId_}});
   return FromUtf8(info.at("targetInfo").value("url", std::string()));
 }
@@ -44,7 +44,7 @@ std::u16string ChromiumWindow::LocationURL() {
 void ChromiumWindow::Navigate(const std::u16string& url) {
   PageSession& session = Session();
   std::string address = ToUtf8(url);
-  int armed = session.ArmBusy();
+  int armed = session.ArmNavigation();
   browser_->connection().Post("Page.navigate", {{"url", address}}, session.sessionId(),
                               [&session, address, armed](const json& reply) {
                                 session.OnNavigateReply(reply, address, armed);
@@ -52,7 +52,7 @@ void ChromiumWindow::Navigate(const std::u16string& url) {
 }
 
 json ChromiumWindow::WindowBounds() {
-  browser_->CheckTargetOpen(targetId_);
+  browser_->tabs().CheckTargetOpen(targetId_);
   return browser_->connection().Call("Browser.getWindowForTarget", {{"targetId", targetId_}});
 }
 
@@ -90,6 +90,30 @@ void ChromiumWindow::WaitWhileBusy() {
            connection.SessionClosedReason(session.sessionId()).has_value();
   });
   Session();
+  if (auto unreachable = session.TakeUnreachablePage()) {
+    std::string error = unreachable->error.empty() ? ErrorPageCode(session, unreachable->frameId)
+                                                   : unreachable->error;
+    throw ChromiumFailure(FailureKind::kPageFailed,
+                          chromium_texts::PageOpenFailed(unreachable->url), error);
+  }
+}
+
+std::string ChromiumWindow::ErrorPageCode(PageSession& session, const std::string& frameId) {
+  constexpr const char* kUnknown = chromium_texts::kUnknownNetworkError;
+  DevToolsConnection& connection = browser_->connection();
+  // The error page's own world may be gone by now (the browser retries such a page on its
+  // own); a world of ours in that frame reads the code the page shows.
+  auto world =
+      connection.TryCall("Page.createIsolatedWorld", {{"frameId", frameId}}, session.sessionId());
+  if (world.error) return kUnknown;
+  auto code = connection.TryCall("Runtime.evaluate",
+                                 {{"expression", page_scripts::kErrorPageCode},
+                                  {"contextId", world.result.value("executionContextId", 0)},
+                                  {"returnByValue", true}},
+                                 session.sessionId());
+  if (code.error) return kUnknown;
+  std::string text = code.result.at("result").value("value", std::string());
+  return text.empty() ? kUnknown : text;
 }
 
 void ChromiumWindow::WaitForReadyStateComplete() {
@@ -127,7 +151,7 @@ void ChromiumWindow::SetValueByName(const std::u16string& name, const std::u16st
 void ChromiumWindow::SubmitFormByName(const std::u16string& name) {
   PageSession& session = Session();
   std::string element = ToUtf8(name);
-  session.ArmBusy();
+  session.ArmSubmission();
   try {
     RunOnDocument(page_scripts::kSubmitFormByName, json::array({element}),
                   chromium_texts::SubmitFormOf(element), element);
@@ -135,10 +159,11 @@ void ChromiumWindow::SubmitFormByName(const std::u16string& name) {
     session.DisarmBusy();
     throw;
   }
+  session.OnSubmitted();
 }
 
 PageSession& ChromiumWindow::Session() {
-  PageSession& session = browser_->Session(targetId_);
+  PageSession& session = browser_->tabs().Session(targetId_);
   ReportPendingFailure(session);
   return session;
 }

@@ -40,6 +40,8 @@ class ChromiumWindow : public BrowserWindow {
   nlohmann::json RunOnDocument(const char* function, nlohmann::json arguments,
                                const std::string& doing, const std::string& elementName = {});
   std::u16string RootMarkup(bool outer);
+  // The network error that the browser's error page in the frame names.
+  std::string ErrorPageCode(PageSession& session, const std::string& frameId);
   nlohmann::json WindowBounds();
   void SetWindowBounds(const nlohmann::json& bounds);
   std::string AddressForFailure();

@@ -7,6 +7,7 @@
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/lone_surrogates.h"
 
 namespace kobalist {
 
@@ -136,6 +137,12 @@ bool DevToolsConnection::MayBeHandled(std::string_view text) const {
 void DevToolsConnection::Dispatch(std::string_view text) {
   if (!MayBeHandled(text)) return;
   json message = json::parse(text, nullptr, false);
+  if (message.is_discarded()) {
+    // Rare enough to parse twice: only a page text with an unpaired surrogate does it.
+    if (auto replaced = ReplaceLoneSurrogateEscapes(text)) {
+      message = json::parse(*replaced, nullptr, false);
+    }
+  }
   if (message.is_discarded() || !message.is_object()) {
     throw ChromiumFailure(FailureKind::kCallFailed, chromium_texts::kAnswerNotUnderstood,
                           std::string(text.substr(0, 200)));

@@ -47,6 +47,8 @@ class DevToolsConnection {
 
   // Commands of a closed session fail at once; a pending TryCall on it is abandoned.
   void CloseSession(const std::string& sessionId, const std::string& reason);
+  // A closed session that works again (a crashed tab reloaded).
+  void ReopenSession(const std::string& sessionId) { closedSessions_.erase(sessionId); }
   std::optional<std::string> SessionClosedReason(const std::string& sessionId) const;
   bool IsOpen() const { return open_; }
   // Throws OperationFailure, naming what was being done, when the browser is gone.

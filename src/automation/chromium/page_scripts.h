@@ -43,4 +43,8 @@ inline constexpr char kReadyStateComplete[] = R"(function () {
   });
 })";
 
+// The network error that the browser's own error page shows ("ERR_CONNECTION_REFUSED").
+inline constexpr char kErrorPageCode[] =
+    "(document.querySelector('.error-code') || {textContent: ''}).textContent.trim()";
+
 }  // namespace kobalist::page_scripts

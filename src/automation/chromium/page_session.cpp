@@ -5,6 +5,14 @@
 
 namespace kobalist {
 
+namespace {
+
+// The browser's answer for a navigation that ended without a new document of its own
+// doing: a download, an empty (204) answer, or a later navigation taking its place.
+constexpr char kAborted[] = "net::ERR_ABORTED";
+
+}  // namespace
+
 PageSession::PageSession(std::string targetId, std::string sessionId)
     : targetId_(std::move(targetId)), sessionId_(std::move(sessionId)), mainFrameId_(targetId_) {}
 
@@ -13,37 +21,73 @@ void PageSession::SetMainFrame(std::string frameId, std::string loaderId) {
   committedLoader_ = std::move(loaderId);
 }
 
-int PageSession::ArmBusy() {
+void PageSession::Arm(std::string frameId) {
   busy_ = true;
-  startedSinceArmed_ = false;
+  ++armings_;
+  busyFrame_ = std::move(frameId);
   armedLoader_ = committedLoader_;
-  return ++armings_;
+  startedSinceArmed_ = false;
+  unreachableUrl_.clear();
+  navigationUrl_.clear();
+  navigationError_.clear();
+  unreachablePage_.reset();
 }
 
-bool PageSession::IsMainFrame(const nlohmann::json& params) const {
-  return params.value("frameId", std::string()) == mainFrameId_;
+int PageSession::ArmNavigation() {
+  Arm(mainFrameId_);
+  return armings_;
 }
 
-void PageSession::OnPageEvent(const std::string& method, const nlohmann::json& params) {
-  if (method == "Page.frameNavigated") {
-    const auto& frame = params.at("frame");
-    if (frame.value("id", std::string()) == mainFrameId_) {
-      committedLoader_ = frame.value("loaderId", std::string());
-    }
+void PageSession::ArmSubmission() { Arm({}); }
+
+void PageSession::OnSubmitted() {
+  if (busy_ && busyFrame_.empty()) busy_ = false;
+}
+
+void PageSession::EndBusy() {
+  busy_ = false;
+  if (!unreachableUrl_.empty()) {
+    unreachablePage_ = UnreachablePage{busyFrame_, unreachableUrl_, navigationError_};
+  } else if (!navigationError_.empty()) {
+    SetPendingFailure(NavigationFailure());
+  }
+}
+
+void PageSession::OnFrameNavigated(const nlohmann::json& frame) {
+  std::string id = frame.value("id", std::string());
+  if (id == mainFrameId_) committedLoader_ = frame.value("loaderId", std::string());
+  if (busy_ && id == busyFrame_) unreachableUrl_ = frame.value("unreachableUrl", std::string());
+}
+
+void PageSession::OnFrameStartedLoading(const std::string& frameId) {
+  if (busy_ && frameId == busyFrame_) startedSinceArmed_ = true;
+}
+
+void PageSession::OnFrameStoppedLoading(const std::string& frameId) {
+  if (busy_ && frameId == busyFrame_ && startedSinceArmed_) EndBusy();
+}
+
+void PageSession::OnNavigationRequested(const std::string& frameId, const std::string& disposition,
+                                        const std::string& url) {
+  if (!busy_ || !busyFrame_.empty()) return;
+  if (disposition == "newTab" || disposition == "newWindow") {
+    OnWindowOpen(url, disposition);
     return;
   }
-  if (!busy_ || !IsMainFrame(params)) return;
-  if (method == "Page.frameStartedLoading") {
-    startedSinceArmed_ = true;
-  } else if (method == "Page.frameStoppedLoading") {
-    if (startedSinceArmed_) busy_ = false;
-  }
+  busyFrame_ = frameId;
+}
+
+void PageSession::OnWindowOpen(const std::string& url, const std::string& windowName) {
+  if (!busy_ || !busyFrame_.empty()) return;
+  busy_ = false;
+  SetPendingFailure(ChromiumFailure(FailureKind::kPageFailed,
+                                    chromium_texts::AnswerInOtherWindow(url, windowName)));
 }
 
 void PageSession::OnLoadEventFired() {
   // The browser sends this for the main frame only; the old document can no longer fire
   // it once a new one has committed.
-  if (busy_ && committedLoader_ != armedLoader_) busy_ = false;
+  if (busy_ && busyFrame_ == mainFrameId_ && committedLoader_ != armedLoader_) EndBusy();
 }
 
 void PageSession::OnNavigateReply(const nlohmann::json& reply, const std::string& url, int armed) {
@@ -55,9 +99,36 @@ void PageSession::OnNavigateReply(const nlohmann::json& reply, const std::string
     return;
   }
   const auto& result = reply.value("result", nlohmann::json::object());
-  // Without a loader id the navigation stayed within the document or was abandoned
-  // (a download, an empty answer): no new document will load.
-  if (!result.contains("loaderId")) busy_ = false;
+  std::string error = result.value("errorText", std::string());
+  if (error == kAborted) error.clear();
+  navigationUrl_ = url;
+  navigationError_ = error;
+  // Without a loader id the navigation stayed within the document or was abandoned: no
+  // new document will load.
+  if (busy_ && !result.contains("loaderId")) {
+    EndBusy();
+  } else if (!busy_ && !error.empty()) {
+    // The reply came after the wait had ended.
+    if (unreachablePage_) {
+      unreachablePage_->error = error;
+    } else {
+      SetPendingFailure(NavigationFailure());
+    }
+  }
+}
+
+OperationFailure PageSession::NavigationFailure() const {
+  return ChromiumFailure(FailureKind::kPageFailed, chromium_texts::PageOpenFailed(navigationUrl_),
+                         navigationError_);
+}
+
+void PageSession::OnReloadedAfterCrash() {
+  // Replies still owed from before the crash arrive as errors under older armings.
+  ++armings_;
+  busy_ = false;
+  pendingFailure_.reset();
+  unreachablePage_.reset();
+  documentObject_.clear();
 }
 
 std::string PageSession::DocumentObject() const {
@@ -77,6 +148,12 @@ std::optional<OperationFailure> PageSession::TakePendingFailure() {
   auto failure = std::move(pendingFailure_);
   pendingFailure_.reset();
   return failure;
+}
+
+std::optional<PageSession::UnreachablePage> PageSession::TakeUnreachablePage() {
+  auto page = std::move(unreachablePage_);
+  unreachablePage_.reset();
+  return page;
 }
 
 }  // namespace kobalist

@@ -8,13 +8,24 @@
 
 namespace kobalist {
 
-// What the adapter knows of one attached tab: its protocol session and whether its main
-// frame is busy. Busy is armed just before a navigation or form submission is sent, and
-// ends when a new document of the main frame has fired its load event, when a load that
-// started after arming stops without one (an aborted or download answer), or when the
-// navigation command reports that no new document comes.
+// What the adapter knows of one attached tab: its protocol session and whether it is busy.
+// Busy is armed just before a navigation or form submission is sent and follows the frame
+// that the request navigates: the main frame for a navigation, and for a submission the
+// frame the browser reports it navigates (the main frame, or a frame inside the page that
+// the form targets). Busy ends when a new main-frame document has fired its load event,
+// when that frame's load stops (an aborted or download answer, or a subframe's load), when
+// the navigation command reports that no new document comes, or when a submission
+// requested no navigation of this tab at all.
 class PageSession {
  public:
+  // The browser's error page that a wait ended on: the frame showing it, the address that
+  // could not be loaded and, when the browser named it, the network error.
+  struct UnreachablePage {
+    std::string frameId;
+    std::string url;
+    std::string error;
+  };
+
   PageSession(std::string targetId, std::string sessionId);
 
   // The main frame and its current document, as the browser reports them on attaching.
@@ -23,18 +34,33 @@ class PageSession {
   const std::string& targetId() const { return targetId_; }
   const std::string& sessionId() const { return sessionId_; }
 
-  // Returns the arming's number, which the navigation reply hands back.
-  int ArmBusy();
+  // Busy for a navigation of the main frame; returns the arming's number, which the
+  // navigation reply hands back.
+  int ArmNavigation();
+  // Busy for a form submission, whose frame the browser's request event names.
+  void ArmSubmission();
+  // The submission's script has returned: the browser reports a navigation it requests
+  // before that, so a submission that requested none loads nothing in this tab.
+  void OnSubmitted();
   void DisarmBusy() { busy_ = false; }
   bool Busy() const { return busy_; }
-  // The main frame's loading events of this session (Page.frameNavigated,
-  // Page.frameStartedLoading, Page.frameStoppedLoading).
-  void OnPageEvent(const std::string& method, const nlohmann::json& params);
+
+  // The loading events of this session's frames.
+  void OnFrameNavigated(const nlohmann::json& frame);
+  void OnFrameStartedLoading(const std::string& frameId);
+  void OnFrameStoppedLoading(const std::string& frameId);
+  // Page.frameRequestedNavigation: a script or form asked a frame to navigate.
+  void OnNavigationRequested(const std::string& frameId, const std::string& disposition,
+                             const std::string& url);
+  // Page.windowOpen: a script or form asked for a new window.
+  void OnWindowOpen(const std::string& url, const std::string& windowName);
   // Page.loadEventFired: the main frame's current document has loaded.
   void OnLoadEventFired();
   // The reply to the Page.navigate sent under arming number armed; a reply that comes
   // after a later arming is stale and changes nothing.
   void OnNavigateReply(const nlohmann::json& reply, const std::string& url, int armed);
+  // The tab's renderer was restarted after a crash: nothing of before is awaited.
+  void OnReloadedAfterCrash();
 
   // The remote object of the main frame's current document, kept while no other document
   // has committed; empty when none is known.
@@ -47,18 +73,30 @@ class PageSession {
   void SetPendingFailure(OperationFailure failure);
   std::optional<OperationFailure> TakePendingFailure();
   bool HasPendingFailure() const { return pendingFailure_.has_value(); }
+  // The error page that the last busy period ended on, once.
+  std::optional<UnreachablePage> TakeUnreachablePage();
 
  private:
-  bool IsMainFrame(const nlohmann::json& params) const;
+  void Arm(std::string frameId);
+  void EndBusy();
+  OperationFailure NavigationFailure() const;
 
   std::string targetId_;
   std::string sessionId_;
   std::string mainFrameId_;
   std::string committedLoader_;
-  std::string armedLoader_;
   bool busy_ = false;
   int armings_ = 0;
+  // The frame whose navigation is awaited; empty while a submission's is not yet known.
+  std::string busyFrame_;
+  std::string armedLoader_;
   bool startedSinceArmed_ = false;
+  // While busy: the address that the busy frame's committed error page could not load.
+  std::string unreachableUrl_;
+  // The network error that the navigation reply named, and its address.
+  std::string navigationUrl_;
+  std::string navigationError_;
+  std::optional<UnreachablePage> unreachablePage_;
   std::string documentObject_;
   std::string documentLoader_;
   std::optional<OperationFailure> pendingFailure_;

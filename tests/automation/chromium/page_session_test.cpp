@@ -11,20 +11,24 @@ class PageSessionTest : public ::testing::Test {
  protected:
   void SetUp() override { session_.SetMainFrame("main", "old"); }
 
-  void Navigated(const std::string& frame, const std::string& loader) {
-    session_.OnPageEvent("Page.frameNavigated", {{"frame", {{"id", frame}, {"loaderId", loader}}}});
+  void Navigated(const std::string& frame, const std::string& loader,
+                 const std::string& unreachable = {}) {
+    json params = {{"id", frame}, {"loaderId", loader}};
+    if (!unreachable.empty()) params["unreachableUrl"] = unreachable;
+    session_.OnFrameNavigated(params);
   }
-  void Loading(const std::string& method) { session_.OnPageEvent(method, {{"frameId", "main"}}); }
+  void Started(const std::string& frame = "main") { session_.OnFrameStartedLoading(frame); }
+  void Stopped(const std::string& frame = "main") { session_.OnFrameStoppedLoading(frame); }
 
   PageSession session_{"main", "session"};
 };
 
 TEST_F(PageSessionTest, BusyUntilTheNewDocumentHasLoaded) {
-  session_.ArmBusy();
+  session_.ArmNavigation();
   // The old document, still loading when the request was made, and a subframe.
   Navigated("child", "other");
   session_.OnLoadEventFired();
-  Loading("Page.frameStartedLoading");
+  Started();
   EXPECT_TRUE(session_.Busy());
   Navigated("main", "new");
   EXPECT_TRUE(session_.Busy());
@@ -33,11 +37,11 @@ TEST_F(PageSessionTest, BusyUntilTheNewDocumentHasLoaded) {
 }
 
 TEST_F(PageSessionTest, LoadStoppingWithoutNewDocumentEndsBusyButNotAStaleStop) {
-  session_.ArmBusy();
-  Loading("Page.frameStoppedLoading");
+  session_.ArmNavigation();
+  Stopped();
   EXPECT_TRUE(session_.Busy());
-  Loading("Page.frameStartedLoading");
-  Loading("Page.frameStoppedLoading");
+  Started();
+  Stopped();
   EXPECT_FALSE(session_.Busy());
 }
 
@@ -54,8 +58,8 @@ TEST_F(PageSessionTest, DocumentObjectIsKeptOnlyWhileItsDocumentIsCurrent) {
 }
 
 TEST_F(PageSessionTest, NavigateReplyWithoutLoaderEndsBusyUnlessStale) {
-  int first = session_.ArmBusy();
-  int second = session_.ArmBusy();
+  int first = session_.ArmNavigation();
+  int second = session_.ArmNavigation();
   session_.OnNavigateReply({{"result", json::object()}}, "https://a/", first);
   EXPECT_TRUE(session_.Busy());
   session_.OnNavigateReply({{"result", {{"loaderId", "new"}}}}, "https://a/", second);
@@ -65,7 +69,7 @@ TEST_F(PageSessionTest, NavigateReplyWithoutLoaderEndsBusyUnlessStale) {
 }
 
 TEST_F(PageSessionTest, RefusedNavigationEndsBusyAndLeavesAFailure) {
-  int armed = session_.ArmBusy();
+  int armed = session_.ArmNavigation();
   session_.OnNavigateReply({{"error", {{"message", "Cannot navigate to invalid URL"}}}},
                            "http://[::1", armed);
   EXPECT_FALSE(session_.Busy());
@@ -73,6 +77,76 @@ TEST_F(PageSessionTest, RefusedNavigationEndsBusyAndLeavesAFailure) {
   ASSERT_TRUE(failure);
   EXPECT_NE(std::string(failure->what()).find("http://[::1"), std::string::npos);
   EXPECT_FALSE(session_.TakePendingFailure());
+}
+
+// A submission follows the frame that the browser says it navigates; one that asked for
+// no navigation of this tab, or for another window, leaves nothing to wait for.
+TEST_F(PageSessionTest, SubmissionFollowsTheFrameItNavigates) {
+  session_.ArmSubmission();
+  Started();  // the old document, before the request
+  session_.OnNavigationRequested("child", "currentTab", "https://a/answer");
+  Stopped();
+  session_.OnLoadEventFired();
+  EXPECT_TRUE(session_.Busy());
+  Started("child");
+  Stopped("child");
+  EXPECT_FALSE(session_.Busy());
+
+  session_.ArmSubmission();
+  session_.OnSubmitted();
+  EXPECT_FALSE(session_.Busy());
+  EXPECT_FALSE(session_.TakePendingFailure());
+
+  for (bool byRequest : {false, true}) {
+    session_.ArmSubmission();
+    if (byRequest) {
+      session_.OnNavigationRequested("main", "newTab", "https://a/answer");
+    } else {
+      session_.OnWindowOpen("https://a/answer", "_blank");
+    }
+    session_.OnSubmitted();
+    EXPECT_FALSE(session_.Busy());
+    auto failure = session_.TakePendingFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(std::string(failure->what()).find("https://a/answer"), std::string::npos);
+  }
+}
+
+TEST_F(PageSessionTest, ErrorPageOrFailedRequestIsReportedOnce) {
+  int armed = session_.ArmNavigation();
+  Navigated("main", "error", "https://down/");
+  session_.OnNavigateReply(
+      {{"result", {{"loaderId", "error"}, {"errorText", "net::ERR_CONNECTION_REFUSED"}}}},
+      "https://down/", armed);
+  session_.OnLoadEventFired();
+  auto page = session_.TakeUnreachablePage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->frameId, "main");
+  EXPECT_EQ(page->url, "https://down/");
+  EXPECT_EQ(page->error, "net::ERR_CONNECTION_REFUSED");
+  EXPECT_FALSE(session_.TakeUnreachablePage());
+
+  // A submission learns of its error page only from the frame; the page names the error.
+  session_.ArmSubmission();
+  session_.OnNavigationRequested("main", "currentTab", "https://down/post");
+  Navigated("main", "error-2", "https://down/post");
+  session_.OnLoadEventFired();
+  page = session_.TakeUnreachablePage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->error, "");
+
+  // An empty answer aborts without an error; a request failing without a page fails.
+  armed = session_.ArmNavigation();
+  session_.OnNavigateReply({{"result", {{"errorText", "net::ERR_ABORTED"}}}}, "https://a/204",
+                           armed);
+  EXPECT_FALSE(session_.Busy());
+  EXPECT_FALSE(session_.TakePendingFailure());
+  armed = session_.ArmNavigation();
+  session_.OnNavigateReply({{"result", {{"errorText", "net::ERR_BLOCKED"}}}}, "https://a/x", armed);
+  EXPECT_FALSE(session_.Busy());
+  auto failure = session_.TakePendingFailure();
+  ASSERT_TRUE(failure);
+  EXPECT_NE(std::string(failure->what()).find("net::ERR_BLOCKED"), std::string::npos);
 }
 
 }  // namespace
