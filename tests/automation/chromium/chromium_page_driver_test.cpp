@@ -17,6 +17,7 @@
 namespace kobalist {
 namespace {
 
+using testing::FailureText;
 using ::testing::HasSubstr;
 using testing::HeadlessChromium;
 using ::testing::Not;
@@ -32,15 +33,6 @@ constexpr char kAlarm[] =
 std::string Page(const std::string& head, const std::string& body) {
   return "<!DOCTYPE html><html><head><title>t</title>" + head + "</head><body>" + body +
          "</body></html>";
-}
-
-std::string FailureText(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const OperationFailure& failure) {
-    return failure.what();
-  }
-  return "(no failure)";
 }
 
 class ChromiumPageDriverTest : public ::testing::Test {

@@ -23,22 +23,15 @@ namespace {
 
 using ::testing::AllOf;
 using ::testing::Contains;
+using testing::FailureText;
 using ::testing::HasSubstr;
 using testing::HeadlessChromium;
 using ::testing::Not;
+using testing::RecordedStatus;
 using testing::TestPageServer;
 
 std::string Page(const std::string& body) {
   return "<!DOCTYPE html><html><head><meta charset='utf-8'></head><body>" + body + "</body></html>";
-}
-
-std::string FailureText(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const OperationFailure& failure) {
-    return failure.what();
-  }
-  return "(no failure)";
 }
 
 // A loopback port on which nothing listens.
@@ -79,12 +72,6 @@ class HangGuard {
   std::condition_variable ended_;
   bool done_ = false;
   std::thread thread_;
-};
-
-class RecordedStatus : public StatusDisplay {
- public:
-  std::vector<std::string> texts;
-  void ShowStatus(const std::u16string& text) override { texts.push_back(ToUtf8(text)); }
 };
 
 class ChromiumPageFaultsTest : public ::testing::Test {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "automation/chromium/chromium_browser.h"
 #include "automation/user_prompt.h"
+#include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "run/run_host.h"
 #include "tests/support/temp_dir.h"
@@ -53,6 +55,16 @@ class IgnoredStatus : public StatusDisplay {
  public:
   void ShowStatus(const std::u16string&) override {}
 };
+
+// The failure's description, or "(no failure)".
+inline std::string FailureText(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const OperationFailure& failure) {
+    return failure.what();
+  }
+  return "(no failure)";
+}
 
 // Answers OK to the login prompt; the tests log in on their own.
 class OkPrompt : public UserPrompt {
