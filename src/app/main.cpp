@@ -8,6 +8,9 @@
 #include "automation/desktop_run_platform.h"
 #include "automation/workbook_binding.h"
 #include "base/operation_failure.h"
+#include "base/program_version.h"
+#include "journal/file_journal_folder.h"
+#include "journal/run_journal.h"
 #include "settings/settings_file.h"
 #include "window/desktop_window_platform.h"
 #include "window/form1.h"
@@ -41,8 +44,11 @@ int main(int argc, char* argv[]) {
   kobalist::WorkbookBinding workbooks(spreadsheets);
   kobalist::DesktopRunPlatform runPlatform(workbooks, browser);
   kobalist::DesktopWindowPlatform windowPlatform(workbooks, browser);
+  kobalist::FileJournalFolder journalFolder(kobalist::UserJournalFolder);
+  kobalist::SystemJournalClock clock;
+  kobalist::RunJournal journal(journalFolder, clock, kobalist::kProgramVersion);
 
-  kobalist::Form1 form(runPlatform, windowPlatform, prompt, chooser, SettingsPathIfKnown(),
+  kobalist::Form1 form(runPlatform, journal, windowPlatform, prompt, chooser, SettingsPathIfKnown(),
                        kobalist::kSellerSiteBase);
   form.show();
   return QApplication::exec();

@@ -10,6 +10,7 @@
 #include "base/text_encoding.h"
 #include "run/cell_text.h"
 #include "run/marketplace_pages.h"
+#include "run/run_recorder.h"
 #include "run/run_texts.h"
 #include "run/sheet_row.h"
 #include "run/undercut_rule.h"
@@ -62,25 +63,39 @@ int32_t ReadRowNumber(const std::u16string& text, std::u16string_view field) {
   return static_cast<int32_t>(*value);
 }
 
+RunEnd Ended(RunEnding ending, std::optional<int32_t> row = std::nullopt) {
+  RunEnd end;
+  end.ending = ending;
+  end.row = row;
+  return end;
+}
+
 // The steps of one run from the window acquisition on. Every step first says what it is
 // doing, so that the report of a failure can name the row and the step.
 class RunSteps {
  public:
   RunSteps(RunHost& host, RunPlatform& platform, FormState& form, RowSource& rows,
-           const SellerSiteAddresses& addresses)
-      : host_(host), platform_(platform), form_(form), rows_(rows), addresses_(addresses) {}
+           RunRecorder& recorder, const SellerSiteAddresses& addresses)
+      : host_(host),
+        platform_(platform),
+        form_(form),
+        rows_(rows),
+        recorder_(recorder),
+        addresses_(addresses) {}
 
-  void Run() {
+  // How the run ended, unless it failed.
+  RunEnd Run() {
     Step(run_texts::kStepAcquireWindow);
     PageDriver& page = platform_.AcquireMarketplaceWindow(addresses_.ListingPage(), host_);
     Step(run_texts::kStepLogin);
-    if (!platform_.AskForLogin()) return;
+    if (!platform_.AskForLogin()) return Ended(RunEnding::kLoginCancelled);
 
     Step(run_texts::kStepReadRows);
     const RunOptions options = host_.CurrentOptions();
     const int32_t startRow = ReadRowNumber(options.startRowText, run_texts::kStartRowField);
     const int32_t finalRow = ReadRowNumber(options.finalRowText, run_texts::kFinalRowField);
     const SearchKeyKind keyKind = options.keyKind;
+    recorder_.RowsBegin(options);
     UndercutRule rule;
     MarketplacePages pages(page, addresses_);
 
@@ -89,19 +104,36 @@ class RunSteps {
       host_.ShowStatus(IntegerText(row));
       form_.keepRunning = true;
       host_.ProcessPendingEvents();
-      if (!form_.keepRunning) {
-        host_.ShowStopMessage(run_texts::kCancelled);
-        return;
-      }
+      if (!form_.keepRunning) return Ended(RunEnding::kStopped, row_);
+      record_.emplace().row = *row_;
       Step(run_texts::StepReadEndMarker(CellName(*row_, 1)));
-      if (IsEndMarker(rows_.ReadCell(*row_, 1))) return;
+      if (IsEndMarker(rows_.ReadCell(*row_, 1))) {
+        record_.reset();
+        return Ended(RunEnding::kEndOfData, row_);
+      }
       HandleRow(pages, rule, keyKind);
+      recorder_.RowEnded(*record_);
+      record_.reset();
     }
+    return Ended(RunEnding::kFinalRow, row_);
   }
 
   // The failure report: where the run was, and why it failed.
   std::u16string Report(const std::u16string& cause) const {
     return run_texts::FailureReport(row_, step_, cause);
+  }
+
+  // Records the row in hand, if any, as failed with the report, and says how the run ended.
+  RunEnd Failed(const std::u16string& report) {
+    if (record_) {
+      record_->outcome = RowOutcome::kFailed;
+      record_->failureReport = report;
+      recorder_.RowEnded(*record_);
+      record_.reset();
+    }
+    RunEnd end = Ended(RunEnding::kFailed, row_);
+    end.failureReport = report;
+    return end;
   }
 
  private:
@@ -127,8 +159,10 @@ class RunSteps {
     const std::vector<CellValue> cells = rows_.ReadCells(*row_, kIdSkuPrice);
     SheetRow sheet;
     sheet.exhibitId = CellText(cells[0]);
+    record_->exhibitId = sheet.exhibitId;
     CellStep(2, run_texts::kSkuColumn);
     sheet.sku = CellText(cells[1]);
+    record_->sku = sheet.sku;
     CellStep(4, run_texts::kPriceColumn);
     sheet.price = CellText(cells[2]);
 
@@ -141,6 +175,7 @@ class RunSteps {
     if (pages.IsDiscontinued()) {
       Step(run_texts::StepCancelDiscontinued(sheet.exhibitId));
       pages.CancelListing(sheet.exhibitId);
+      record_->cancelledAsDiscontinued = true;
     }
 
     Step(run_texts::kStepExtractExhibitId);
@@ -163,35 +198,51 @@ class RunSteps {
   void UpdateListing(MarketplacePages& pages, UndercutRule& rule, SheetRow& sheet) {
     Step(run_texts::StepOpenUpdatePage(sheet.exhibitId));
     const std::u16string pageText = pages.OpenUpdatePage(sheet.exhibitId);
-    if (MarketplacePages::ShowsNoInformation(pageText)) return;
+    if (MarketplacePages::ShowsNoInformation(pageText)) {
+      record_->outcome = RowOutcome::kNoInformation;
+      return;
+    }
 
     Step(run_texts::kStepReadLowestPrice);
     rule.UpdateLowestPrice(pageText);
 
     Step(run_texts::kStepApplyUndercut);
     const RunOptions options = host_.CurrentOptions();
+    const std::u16string sheetPrice = sheet.price;
     sheet.price =
         rule.ApplyUndercut(sheet.price, options.undercutThresholdText, options.undercutAmountText);
 
     Step(run_texts::kStepSubmitUpdate);
-    pages.SubmitUpdate(
-        sheet.price, options.keepStock ? std::nullopt : std::optional<std::u16string>(sheet.stock));
+    const std::optional<std::u16string> stock =
+        options.keepStock ? std::nullopt : std::optional<std::u16string>(sheet.stock);
+    pages.SubmitUpdate(sheet.price, stock);
+    record_->outcome = RowOutcome::kUpdated;
+    record_->priceSent = sheet.price;
+    record_->stockSent = stock;
+    if (sheet.price != sheetPrice) record_->undercutFrom = rule.lowestPrice();
   }
 
   void HandleZeroStock(MarketplacePages& pages, const SheetRow& sheet) {
-    if (!host_.CurrentOptions().cancelZeroStock) return;
+    if (!host_.CurrentOptions().cancelZeroStock) {
+      record_->outcome = RowOutcome::kZeroStockLeft;
+      return;
+    }
     Step(run_texts::StepCancelZeroStock(sheet.exhibitId));
-    pages.CancelListingIfFound(sheet.exhibitId);
+    const bool cancelled = pages.CancelListingIfFound(sheet.exhibitId);
     Step(run_texts::kStepMarkRow);
     rows_.MarkRow(*row_);
+    record_->outcome = cancelled ? RowOutcome::kZeroStockCancelled : RowOutcome::kZeroStockNotFound;
   }
 
   RunHost& host_;
   RunPlatform& platform_;
   FormState& form_;
   RowSource& rows_;
+  RunRecorder& recorder_;
   const SellerSiteAddresses& addresses_;
   std::optional<int32_t> row_;
+  // The row in hand, from its end test until it has been handled.
+  std::optional<RowRecord> record_;
   std::u16string step_;
 };
 
@@ -203,9 +254,11 @@ void BulkEditRun::Run() {
     form_.filePath = host_.CurrentOptions().workbookPath;
   } catch (...) {
   }
+  recorder_.RunStarted(form_.filePath);
   if (form_.filePath == run_texts::kUnchosenWorkbookPath) {
+    recorder_.RunEnded(Ended(RunEnding::kNoWorkbookChosen));
     host_.ShowMessage(run_texts::kNoWorkbookChosen);
-    return;
+    return TellRecordFailure();
   }
   std::unique_ptr<RowSource> rows;
   try {
@@ -214,14 +267,25 @@ void BulkEditRun::Run() {
   }
   if (!rows) rows = std::make_unique<UnboundRowSource>();
 
-  RunSteps steps(host_, platform_, form_, *rows, addresses_);
+  RunSteps steps(host_, platform_, form_, *rows, recorder_, addresses_);
+  RunEnd end;
   try {
-    steps.Run();
+    end = steps.Run();
   } catch (const OperationFailure& failure) {
-    host_.ShowMessage(steps.Report(failure.Description()));
+    end = steps.Failed(steps.Report(failure.Description()));
   } catch (const std::exception& failure) {
-    host_.ShowMessage(steps.Report(FromUtf8(failure.what())));
+    end = steps.Failed(steps.Report(FromUtf8(failure.what())));
   }
+  // The end goes on record before the message, which waits for the user.
+  recorder_.RunEnded(end);
+  if (end.ending == RunEnding::kStopped) host_.ShowStopMessage(run_texts::kCancelled);
+  if (end.ending == RunEnding::kFailed) host_.ShowMessage(end.failureReport);
+  TellRecordFailure();
+}
+
+void BulkEditRun::TellRecordFailure() {
+  const std::u16string failure = recorder_.TakeWriteFailure();
+  if (!failure.empty()) host_.ShowStatus(failure);
 }
 
 }  // namespace kobalist

@@ -5,6 +5,7 @@
 #include "run/form_state.h"
 #include "run/run_host.h"
 #include "run/run_platform.h"
+#include "run/run_recorder.h"
 #include "run/seller_site_addresses.h"
 
 namespace kobalist {
@@ -14,18 +15,28 @@ namespace kobalist {
 // with its workbook row. Holds the calling thread until the run has ended; the window's
 // events get through once per row. The first failure from the window acquisition on
 // ends the run and is shown to the user naming the row, the step and the cause; nothing
-// done before it is undone.
+// done before it is undone. Every run goes on record with the recorder, which changes
+// nothing of it: a record that could not be written is said once in the status label after
+// the run.
 class BulkEditRun {
  public:
-  BulkEditRun(RunHost& host, RunPlatform& platform, FormState& form, std::u16string sellerSiteBase)
-      : host_(host), platform_(platform), form_(form), addresses_(std::move(sellerSiteBase)) {}
+  BulkEditRun(RunHost& host, RunPlatform& platform, FormState& form, RunRecorder& recorder,
+              std::u16string sellerSiteBase)
+      : host_(host),
+        platform_(platform),
+        form_(form),
+        recorder_(recorder),
+        addresses_(std::move(sellerSiteBase)) {}
 
   void Run();
 
  private:
+  void TellRecordFailure();
+
   RunHost& host_;
   RunPlatform& platform_;
   FormState& form_;
+  RunRecorder& recorder_;
   SellerSiteAddresses addresses_;
 };
 

@@ -101,11 +101,12 @@ void PressOnEnter(QPushButton& command) { command.setAutoDefault(true); }
 
 }  // namespace
 
-Form1::Form1(RunPlatform& runPlatform, WindowPlatform& windowPlatform, UserPrompt& prompt,
-             FileChooser& chooser, std::u16string settingsPath, std::u16string sellerSiteBase,
-             QWidget* parent)
+Form1::Form1(RunPlatform& runPlatform, RunRecorder& runRecorder, WindowPlatform& windowPlatform,
+             UserPrompt& prompt, FileChooser& chooser, std::u16string settingsPath,
+             std::u16string sellerSiteBase, QWidget* parent)
     : QWidget(parent, Qt::Window),
       runPlatform_(runPlatform),
+      runRecorder_(runRecorder),
       windowPlatform_(windowPlatform),
       prompt_(prompt),
       settingsPath_(std::move(settingsPath)),
@@ -237,7 +238,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::StartRun() {
   if (running_) return;
   const QScopedValueRollback<bool> running(running_, true);
-  BulkEditRun(*this, runPlatform_, form_, sellerSiteBase_).Run();
+  BulkEditRun(*this, runPlatform_, form_, runRecorder_, sellerSiteBase_).Run();
 }
 
 void Form1::StopRun() { form_.keepRunning = false; }

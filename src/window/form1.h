@@ -7,6 +7,7 @@
 #include "run/form_state.h"
 #include "run/run_host.h"
 #include "run/run_platform.h"
+#include "run/run_recorder.h"
 #include "settings/settings_target.h"
 #include "window/file_chooser.h"
 #include "window/restored_frame.h"
@@ -34,9 +35,9 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
 
  public:
   // The collaborators are borrowed and must outlive the window.
-  Form1(RunPlatform& runPlatform, WindowPlatform& windowPlatform, UserPrompt& prompt,
-        FileChooser& chooser, std::u16string settingsPath, std::u16string sellerSiteBase,
-        QWidget* parent = nullptr);
+  Form1(RunPlatform& runPlatform, RunRecorder& runRecorder, WindowPlatform& windowPlatform,
+        UserPrompt& prompt, FileChooser& chooser, std::u16string settingsPath,
+        std::u16string sellerSiteBase, QWidget* parent = nullptr);
   ~Form1() override;
 
   // The maker link's page: the tooltip of Label6 and the page its click opens.
@@ -80,6 +81,7 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
   QLineEdit* TextField(Text which) const;
 
   RunPlatform& runPlatform_;
+  RunRecorder& runRecorder_;
   WindowPlatform& windowPlatform_;
   UserPrompt& prompt_;
   const std::u16string settingsPath_;

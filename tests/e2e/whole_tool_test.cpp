@@ -1,15 +1,18 @@
 // The whole tool as a seller uses it: the real window over real Chromium (headless) and real
 // LibreOffice (headless), against the marketplace simulator, with a scripted user at the
 // controls and the prompts.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "automation/calc/calc_document_probe.h"
+#include "base/program_version.h"
 #include "base/text_encoding.h"
 #include "demo/desktop_session.h"
 #include "demo/form_input.h"
@@ -43,6 +46,49 @@ json PlainRows(int count) {
     rows.push_back({30000000 + i, "P-" + std::to_string(i), i, 1000 + i});
   }
   return rows;
+}
+
+// The records of a CSV file as our journal writes it: UTF-8 after a byte-order mark, CR LF
+// after each record, fields with commas, quotes or line breaks in double quotes.
+std::vector<std::vector<std::string>> CsvRecords(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u) << file << " has no byte-order mark";
+  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (size_t i = 3; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    std::string& field = records.back().back();
+    if (quoted) {
+      if (c != '"') {
+        field += c;
+      } else if (i + 1 < bytes.size() && bytes[i + 1] == '"') {
+        field += c;
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      records.back().emplace_back();
+    } else if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      records.emplace_back(1);
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  EXPECT_EQ(records.back(), std::vector<std::string>(1)) << file << " does not end in CR LF";
+  records.pop_back();
+  return records;
+}
+
+// A journal line without its time: 行|出品ID|SKU|取扱い中止|処理|価格|在庫|最低価格|内容.
+std::string Untimed(const std::vector<std::string>& record) {
+  std::string line;
+  for (size_t i = 1; i < record.size(); ++i) line += (i > 1 ? "|" : "") + record[i];
+  return line;
 }
 
 json PlainListings(int count) {
@@ -147,6 +193,84 @@ class WholeToolTest : public ::testing::Test {
            std::to_string(listing.at("cancels").get<int>());
   }
 
+  // The journal of every run so far, each as its lines without the time, header line first;
+  // in the order the runs started.
+  std::vector<std::vector<std::string>> Journals() {
+    std::vector<std::pair<std::string, std::vector<std::string>>> journals;
+    for (const auto& entry : std::filesystem::directory_iterator(session_->JournalFolderPath())) {
+      const auto records = CsvRecords(entry.path());
+      std::vector<std::string> lines;
+      for (const auto& record : records) lines.push_back(Untimed(record));
+      journals.emplace_back(records.size() > 1 ? records[1][0] : "", std::move(lines));
+    }
+    std::sort(journals.begin(), journals.end());
+    std::vector<std::vector<std::string>> ordered;
+    for (auto& [start, lines] : journals) {
+      EXPECT_EQ(lines.front(), "行|出品ID|SKU|取扱い中止|処理|価格|在庫|最低価格|内容");
+      ordered.push_back(std::move(lines));
+    }
+    return ordered;
+  }
+
+  // Walks the rows of the journals against the forms the marketplace received, in order: a
+  // discontinued listing's cancellation, an update with exactly the price and stock the row
+  // names (no stock: the listing's own), a zero-stock cancellation; every other row sent
+  // nothing. No form is left over.
+  void ExpectJournalsMatchWhatTheMarketplaceReceived(
+      const std::vector<std::vector<std::string>>& journals) {
+    const json state = simulator_->State();
+    std::vector<json> forms;
+    for (const json& request : state.at("requests")) {
+      const std::string path = request.at("path");
+      if (request.at("method") == "POST" && (path.find("/cancel_exhibit/") != std::string::npos ||
+                                             path.find("/update_exhibit/") != std::string::npos)) {
+        forms.push_back(request);
+      }
+    }
+    size_t next = 0;
+    const auto take = [&](const std::string& page, const std::string& line) -> json {
+      if (next == forms.size() ||
+          forms[next].at("path").get<std::string>().find(page) == std::string::npos) {
+        ADD_FAILURE() << "the marketplace received no " << page << " for " << line;
+        return json::object();
+      }
+      return forms[next++];
+    };
+    for (const auto& lines : journals) {
+      for (const std::string& line : lines) {
+        std::vector<std::string> field(1);
+        for (char c : line) {
+          if (c == '|') {
+            field.emplace_back();
+          } else {
+            field.back() += c;
+          }
+        }
+        const std::string& action = field[4];
+        if (field[0].empty() || action == "終了") continue;
+        if (field[3] == "取消") {
+          EXPECT_NE(take("/cancel_exhibit/", line).at("path").get<std::string>().find(field[1]),
+                    std::string::npos)
+              << line;
+        }
+        if (action == "更新") {
+          const json request = take("/update_exhibit/", line);
+          const json form = request.value("form", json::object());
+          EXPECT_EQ(form.value("price", "<none>"), field[5]) << line;
+          // A stock kept as it was goes back as the page showed it.
+          const std::string path = request.value("path", "");
+          const std::string id = path.substr(path.rfind('=') + 1);
+          EXPECT_EQ(form.value("stock", "<none>"),
+                    field[6].empty() ? ListingState(id).at("stock").get<std::string>() : field[6])
+              << line;
+        } else if (action == "在庫0で出品取消・行を赤く") {
+          take("/cancel_exhibit/", line);
+        }
+      }
+    }
+    EXPECT_EQ(next, forms.size()) << "forms the journal does not account for";
+  }
+
   std::u16string Setting(const char16_t* section, const char16_t* key) {
     return GetINIValue(key, section, session_->SettingsPath().u16string());
   }
@@ -248,6 +372,34 @@ TEST_F(WholeToolTest, TwoRunsCoverEveryBranchAndTheSettingsAreWrittenAtClose) {
   // Row 6: the discontinued listing's cancel page said there was nothing to cancel, and the
   // row is painted all the same.
   EXPECT_EQ(RedRows(1, 20), (std::set<int>{4, 6}));
+
+  // Each run's journal, line by line, and against what the marketplace received.
+  const auto journals = Journals();
+  ASSERT_EQ(journals.size(), 2u);
+  const std::string workbook =
+      "||||開始||||Kobalist " + ToUtf8(kProgramVersion) + "、ワークブック：" + workbook_.string();
+  EXPECT_THAT(
+      journals[0],
+      ::testing::ElementsAre(
+          ::testing::_, workbook,
+          "||||設定||||開始行：2、最終行：30、対象コード：出品ID、クグリ値差額：50、クグリ値：1、"
+          "在庫０商品を出品取消：する、在庫数を変更しない：しない",
+          "2|20000001|S-01||更新|979|5|980|", "3|20000002|S-02||更新|3000|2||",
+          "4|20000003|S-03||在庫0で出品取消・行を赤く||||",
+          "5|20000004|S-04|取消|情報なし（送信せず）||||",
+          "6|20000005|S-05|取消|在庫0・取消対象なし・行を赤く||||",
+          "7|20000006|S-06||更新|1199|2.5|1200|", "8|20000007|S-07||更新|1200|-1||",
+          "9|20000003|S-03||情報なし（送信せず）||||", "10||||終了||||データの終わり"));
+  EXPECT_THAT(
+      journals[1],
+      ::testing::ElementsAre(
+          ::testing::_, workbook,
+          "||||設定||||開始行：13、最終行：16、対象コード：SKU、クグリ値差額：0、クグリ値：0、"
+          "在庫０商品を出品取消：しない、在庫数を変更しない：する",
+          "13|20000011|S-11||更新|4500|||", "14|20000012|S-12||在庫0・処理なし||||",
+          "15|20000013|S-13|取消|情報なし（送信せず）||||", "16|29999999|S-14||更新|380|||",
+          "16||||終了||||最終行まで処理"));
+  ExpectJournalsMatchWhatTheMarketplaceReceived(journals);
   EXPECT_TRUE(Office().IsModified(workbook_.u16string()));
 
   form().close();
@@ -333,6 +485,11 @@ TEST_F(WholeToolTest, TheStopCommandEndsTheRunBetweenTwoRows) {
 
   EXPECT_EQ(Messages(), std::vector<std::string>{"キャンセルしました"});
   EXPECT_EQ(Label1(), "5");
+  const auto journals = Journals();
+  ASSERT_EQ(journals.size(), 1u);
+  EXPECT_EQ(journals[0].size(), 7u);  // header, start, settings, rows 2 to 4, end
+  EXPECT_EQ(journals[0].back(), "5||||終了||||停止");
+  ExpectJournalsMatchWhatTheMarketplaceReceived(journals);
   for (int i = 1; i <= 8; ++i) {
     const std::string id = std::to_string(30000000 + i);
     const bool handled = i + 1 < 5;  // listing i is on row i + 1
@@ -357,6 +514,12 @@ TEST_F(WholeToolTest, APageWithoutAnElementStopsTheRunNamingTheRowAndTheStep) {
   EXPECT_NE(message.find("価格・在庫の送信"), std::string::npos) << message;
   EXPECT_NE(message.find("price"), std::string::npos) << message;
   EXPECT_EQ(Label1(), "4");
+  const auto journals = Journals();
+  ASSERT_EQ(journals.size(), 1u);
+  ASSERT_EQ(journals[0].size(), 7u);  // header, start, settings, rows 2 to 4, end
+  EXPECT_EQ(journals[0][5], "4|30000003|P-3||失敗||||" + message);
+  EXPECT_EQ(journals[0][6], "4||||終了||||失敗：" + message);
+  ExpectJournalsMatchWhatTheMarketplaceReceived(journals);
   EXPECT_EQ(ListingState("30000001").at("stock"), "1");
   EXPECT_EQ(ListingState("30000001").at("price"), "1001");
   EXPECT_EQ(ListingState("30000002").at("price"), "1002");

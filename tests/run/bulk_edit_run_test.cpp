@@ -10,6 +10,7 @@
 #include "tests/run/fake_row_source.h"
 #include "tests/run/fake_run_host.h"
 #include "tests/run/fake_run_platform.h"
+#include "tests/run/fake_run_recorder.h"
 #include "tests/run/scripted_marketplace.h"
 
 namespace kobalist {
@@ -20,6 +21,7 @@ using testing::FakePageDriver;
 using testing::FakeRowSource;
 using testing::FakeRunHost;
 using testing::FakeRunPlatform;
+using testing::FakeRunRecorder;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using testing::ScriptedMarketplace;
@@ -45,7 +47,7 @@ class BulkEditRunTest : public ::testing::Test {
   }
   static std::u16string NumberText(double id) { return FromUtf8(std::to_string(int64_t(id))); }
 
-  void Run() { BulkEditRun(host_, platform_, form_, ScriptedMarketplace::kBase).Run(); }
+  void Run() { BulkEditRun(host_, platform_, form_, recorder_, ScriptedMarketplace::kBase).Run(); }
 
   std::vector<std::string> NavigationsAndSubmits() const {
     std::vector<std::string> out;
@@ -66,6 +68,7 @@ class BulkEditRunTest : public ::testing::Test {
   FakeRunPlatform platform_{rows_, page_};
   FakeRunHost host_;
   FormState form_;
+  FakeRunRecorder recorder_;
 };
 
 TEST_F(BulkEditRunTest, DesignPathAsksForAWorkbookAndTouchesNothing) {
@@ -307,6 +310,125 @@ TEST_F(BulkEditRunTest, NonNumericColumnATextIsHandledAsAListing) {
                    CellValue::Number(1)});
   Run();
   EXPECT_THAT(NavigationsAndSubmits(), ::testing::Contains("Set exhibit_id=ABC-1"));
+}
+
+// What the run puts on record, one row at a time, as the journal writes it.
+std::string Recorded(const RowRecord& row) {
+  static const char* const outcomes[] = {"updated",        "no information", "zero cancelled",
+                                         "zero not found", "zero left",      "failed"};
+  std::string text = std::to_string(row.row) + " " + ToUtf8(row.exhibitId) + " " + ToUtf8(row.sku) +
+                     (row.cancelledAsDiscontinued ? " discontinued" : "") + " " +
+                     outcomes[static_cast<int>(row.outcome)];
+  if (row.priceSent) text += " price=" + ToUtf8(*row.priceSent);
+  if (row.stockSent) text += " stock=" + ToUtf8(*row.stockSent);
+  if (row.undercutFrom) text += " from=" + std::to_string(*row.undercutFrom);
+  return text;
+}
+
+TEST_F(BulkEditRunTest, EveryHandledRowIsRecordedWithWhatWasDoneAndSent) {
+  host_.options.finalRowText = u"9";
+  host_.options.undercutThresholdText = u"50";
+  host_.options.undercutAmountText = u"1";
+  host_.options.cancelZeroStock = true;
+  AddRow(2, 10000002, u"B", CellValue::Number(2), CellValue::Number(120));  // undercut of 100
+  AddRow(3, 10000003, u"C", CellValue::Number(2), CellValue::Number(900));  // too far above
+  AddRow(4, 10000004, u"D", CellValue::Number(3)).discontinued = true;      // then no information
+  AddRow(5, 10000005, u"E", CellValue::Number(0));
+  rows_.SetRow(6, {CellValue::Number(10000006), CellValue::Text(u"F"), CellValue::Number(0)});
+  AddRow(7, 10000007, u"G", CellValue::Number(0));
+  AddRow(8, 10000008, u"H", CellValue::Text(u"2.5"), CellValue::Number(800));
+  // Unticking Check1 during row 6 leaves row 7's listing alone; ticking Check2 keeps row 8's
+  // stock.
+  page_.beforeCall = [&](const std::string& call) {
+    if (call == "Set exhibit_id=10000006") {
+      host_.pendingEvents.push_back([&] {
+        host_.options.cancelZeroStock = false;
+        host_.options.keepStock = true;
+      });
+    }
+  };
+  Run();
+
+  ASSERT_THAT(recorder_.workbookPaths, ElementsAre(u"/home/seller/出品.xlsx"));
+  ASSERT_EQ(recorder_.rowsBegun.size(), 1u);
+  EXPECT_EQ(recorder_.rowsBegun[0].finalRowText, u"9");
+  std::vector<std::string> rows;
+  for (const RowRecord& row : recorder_.rows) rows.push_back(Recorded(row));
+  EXPECT_THAT(rows, ElementsAre("2 10000002 B updated price=99 stock=2 from=100",
+                                "3 10000003 C updated price=900 stock=2",
+                                "4 10000004 D discontinued no information",
+                                "5 10000005 E zero cancelled", "6 10000006 F zero not found",
+                                "7 10000007 G zero left", "8 10000008 H updated price=800"));
+  ASSERT_EQ(recorder_.ends.size(), 1u);
+  EXPECT_EQ(recorder_.ends[0].ending, RunEnding::kEndOfData);
+  EXPECT_EQ(recorder_.ends[0].row, 9);
+}
+
+TEST_F(BulkEditRunTest, TheEndIsRecordedWithTheRowItCameAt) {
+  const auto lastEnd = [&] { return recorder_.ends.back(); };
+
+  host_.options.workbookPath = u"C:\\";
+  Run();
+  EXPECT_EQ(lastEnd().ending, RunEnding::kNoWorkbookChosen);
+  EXPECT_THAT(recorder_.workbookPaths, ElementsAre(u"C:\\"));
+
+  host_.options.workbookPath = u"/w.xlsx";
+  platform_.loginAnswer = false;
+  Run();
+  EXPECT_EQ(lastEnd().ending, RunEnding::kLoginCancelled);
+  EXPECT_FALSE(lastEnd().row);
+  EXPECT_THAT(recorder_.rowsBegun, IsEmpty());
+
+  platform_.loginAnswer = true;
+  host_.options.finalRowText = u"2";
+  AddRow(2, 10000002, u"B", CellValue::Number(1));
+  Run();
+  EXPECT_EQ(lastEnd().ending, RunEnding::kFinalRow);
+  EXPECT_EQ(lastEnd().row, 2);
+
+  host_.options.finalRowText = u"3";
+  AddRow(3, 10000003, u"C", CellValue::Number(1));
+  host_.pendingEvents.push_back([&] { form_.keepRunning = false; });
+  Run();
+  EXPECT_EQ(lastEnd().ending, RunEnding::kStopped);
+  EXPECT_EQ(lastEnd().row, 2);
+  EXPECT_EQ(recorder_.ends.size(), 4u);
+}
+
+TEST_F(BulkEditRunTest, TheFailedRowIsRecordedWithTheReportTheUserSaw) {
+  host_.options.finalRowText = u"3";
+  AddRow(2, 90000002, u"B", CellValue::Number(3));
+  rows_.SetRow(3, {CellValue::Number(90000003), CellValue::Text(u"C"), CellValue::Text(u"abc")});
+  market_.listings[u"90000003"].sku = u"C";
+  Run();
+  ASSERT_EQ(recorder_.rows.size(), 2u);
+  const RowRecord& failed = recorder_.rows[1];
+  EXPECT_EQ(Recorded(failed), "3 90000003 C failed");
+  EXPECT_EQ(failed.failureReport, host_.messages.back());
+  ASSERT_EQ(recorder_.ends.size(), 1u);
+  EXPECT_EQ(recorder_.ends[0].ending, RunEnding::kFailed);
+  EXPECT_EQ(recorder_.ends[0].row, 3);
+  EXPECT_EQ(recorder_.ends[0].failureReport, host_.messages.back());
+
+  // A failure before any row: nothing but the end, with the report.
+  recorder_ = FakeRunRecorder();
+  platform_.bindsWorksheet = false;
+  Run();
+  ASSERT_EQ(recorder_.rows.size(), 1u);  // row 2's end test failed
+  EXPECT_EQ(Recorded(recorder_.rows[0]), "2   failed");
+  EXPECT_EQ(recorder_.ends[0].ending, RunEnding::kFailed);
+}
+
+TEST_F(BulkEditRunTest, AJournalThatCouldNotBeWrittenIsSaidOnceInTheStatusAfterTheRun) {
+  host_.options.finalRowText = u"3";
+  AddRow(2, 10000002, u"B", CellValue::Number(1));
+  AddRow(3, 10000003, u"C", CellValue::Number(1));
+  recorder_.writeFailure = u"実行記録を書けませんでした：ディスクがいっぱいです";
+  Run();
+  EXPECT_THAT(host_.statuses,
+              ElementsAre(u"2", u"3", u"実行記録を書けませんでした：ディスクがいっぱいです"));
+  EXPECT_EQ(market_.listings[u"10000003"].updates, 1);
+  EXPECT_THAT(host_.messages, IsEmpty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/run/fake_page_driver.h"
 #include "tests/run/fake_row_source.h"
 #include "tests/run/fake_run_platform.h"
+#include "tests/run/fake_run_recorder.h"
 #include "tests/run/scripted_marketplace.h"
 #include "tests/window/window_fakes.h"
 #include "window/form1.h"
@@ -35,7 +36,7 @@ class Form1Test : public ::testing::Test {
 
   // Builds the window (restoring the settings) and shows it.
   std::unique_ptr<Form1> OpenWindow() {
-    auto form = std::make_unique<Form1>(runPlatform_, windowPlatform_, prompt_, chooser_,
+    auto form = std::make_unique<Form1>(runPlatform_, recorder_, windowPlatform_, prompt_, chooser_,
                                         SettingsPath(), ScriptedMarketplace::kBase);
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -54,6 +55,7 @@ class Form1Test : public ::testing::Test {
   FakePageDriver page_;
   ScriptedMarketplace market_{page_};
   FakeRunPlatform runPlatform_{rows_, page_};
+  FakeRunRecorder recorder_;
   RecordingPrompt prompt_;
   ScriptedChooser chooser_;
   RecordingWindowPlatform windowPlatform_;

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "base/program_version.h"
+
 namespace kobalist::demo {
 namespace {
 
@@ -32,6 +34,7 @@ CalcPlatform::Options OfficeOptions(const DesktopSessionOptions& options) {
 DesktopSession::DesktopSession(const DesktopSessionOptions& options)
     : settingsPath_(options.workDir / "kobalist.ini"),
       keepBrowser_(options.keepBrowser),
+      journalFolderPath_(options.workDir / "runs"),
       browser_(BrowserOptions(options)),
       calc_(OfficeOptions(options)),
       measuredCalc_(calc_, spreadsheetCalls_),
@@ -40,7 +43,9 @@ DesktopSession::DesktopSession(const DesktopSessionOptions& options)
       browsers_(browser_, user_),
       runPlatform_(workbooks_, browsers_),
       windowPlatform_(workbooks_, browsers_),
-      form_(runPlatform_, windowPlatform_, user_, user_, settingsPath_.u16string(),
+      journalFolder_([folder = journalFolderPath_] { return folder; }),
+      journal_(journalFolder_, clock_, kProgramVersion),
+      form_(runPlatform_, journal_, windowPlatform_, user_, user_, settingsPath_.u16string(),
             options.sellerSiteBase) {}
 
 DesktopSession::~DesktopSession() {

@@ -10,6 +10,8 @@
 #include "automation/workbook_binding.h"
 #include "demo/measured_spreadsheet.h"
 #include "demo/scripted_user.h"
+#include "journal/file_journal_folder.h"
+#include "journal/run_journal.h"
 #include "window/desktop_window_platform.h"
 #include "window/form1.h"
 
@@ -17,7 +19,8 @@ namespace kobalist::demo {
 
 struct DesktopSessionOptions {
   std::u16string sellerSiteBase;
-  // Holds the session's own browser and office profiles and its settings file.
+  // Holds the session's own browser and office profiles, its settings file and its run
+  // journals (runs/).
   std::filesystem::path workDir;
   // Browser and office without windows.
   bool headless = false;
@@ -46,10 +49,13 @@ class DesktopSession {
   CalcPlatform& calc() { return calc_; }
   const SpreadsheetCallLog& spreadsheetCalls() const { return spreadsheetCalls_; }
   const std::filesystem::path& SettingsPath() const { return settingsPath_; }
+  // The folder of the session's run journals.
+  const std::filesystem::path& JournalFolderPath() const { return journalFolderPath_; }
 
  private:
   const std::filesystem::path settingsPath_;
   const bool keepBrowser_;
+  const std::filesystem::path journalFolderPath_;
   SpreadsheetCallLog spreadsheetCalls_;
   ChromiumBrowser browser_;
   CalcPlatform calc_;
@@ -59,6 +65,9 @@ class DesktopSession {
   BrowserBinding browsers_;
   DesktopRunPlatform runPlatform_;
   DesktopWindowPlatform windowPlatform_;
+  FileJournalFolder journalFolder_;
+  SystemJournalClock clock_;
+  RunJournal journal_;
   Form1 form_;
 };
 

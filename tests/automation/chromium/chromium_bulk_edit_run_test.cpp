@@ -12,6 +12,7 @@
 #include "run/bulk_edit_run.h"
 #include "tests/automation/fake_spreadsheet.h"
 #include "tests/run/fake_run_host.h"
+#include "tests/run/fake_run_recorder.h"
 #include "tests/support/marketplace_sim_process.h"
 
 namespace kobalist {
@@ -19,6 +20,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using testing::FakeRunHost;
+using testing::FakeRunRecorder;
 using testing::FakeSpreadsheet;
 using testing::HeadlessChromium;
 using ::testing::IsEmpty;
@@ -78,9 +80,12 @@ TEST(ChromiumBulkEditRunTest, RunsUpdateCancelAndSkipListingsOnTheSimulator) {
   DesktopRunPlatform platform(workbookBinding, browserBinding);
   FormState form;
   FakeRunHost host;
+  FakeRunRecorder recorder;
   host.options.undercutThresholdText = u"50";
   host.options.undercutAmountText = u"10";
-  const auto run = [&] { BulkEditRun(host, platform, form, FromUtf8(sim.BaseUrl())).Run(); };
+  const auto run = [&] {
+    BulkEditRun(host, platform, form, recorder, FromUtf8(sim.BaseUrl())).Run();
+  };
 
   // By exhibit ID: an undercut update with stock, a discontinued listing, a zero-stock
   // cancellation, and an ID the marketplace does not know.

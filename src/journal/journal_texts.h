@@ -1,0 +1,53 @@
+#pragma once
+
+// The journal's own texts, as the user reads them in the CSV file and the status label.
+namespace kobalist::journal_texts {
+
+// The header line, one name per column.
+inline constexpr const char16_t* kColumns[] = {
+    u"時刻", u"行",   u"出品ID", u"SKU",      u"取扱い中止",
+    u"処理", u"価格", u"在庫",   u"最低価格", u"内容",
+};
+
+// The kind of line (column 処理) for the lines that are not rows.
+inline constexpr char16_t kStarted[] = u"開始";
+inline constexpr char16_t kRowsBegin[] = u"設定";
+inline constexpr char16_t kEnded[] = u"終了";
+
+// Column 取扱い中止 of a row whose listing was cancelled as discontinued.
+inline constexpr char16_t kCancelledAsDiscontinued[] = u"取消";
+
+// Column 処理 of a row, by what the row came to.
+inline constexpr char16_t kUpdated[] = u"更新";
+inline constexpr char16_t kNoInformation[] = u"情報なし（送信せず）";
+inline constexpr char16_t kZeroStockCancelled[] = u"在庫0で出品取消・行を赤く";
+inline constexpr char16_t kZeroStockNotFound[] = u"在庫0・取消対象なし・行を赤く";
+inline constexpr char16_t kZeroStockLeft[] = u"在庫0・処理なし";
+inline constexpr char16_t kFailed[] = u"失敗";
+
+// Column 内容 of the end line, by how the run ended.
+inline constexpr char16_t kEndNoWorkbookChosen[] = u"ワークブック未指定";
+inline constexpr char16_t kEndLoginCancelled[] = u"ログインでキャンセル";
+inline constexpr char16_t kEndOfData[] = u"データの終わり";
+inline constexpr char16_t kEndFinalRow[] = u"最終行まで処理";
+inline constexpr char16_t kEndStopped[] = u"停止";
+inline constexpr char16_t kEndFailed[] = u"失敗";
+
+// Column 内容 of the start and the settings lines: names before their values.
+inline constexpr char16_t kWorkbook[] = u"ワークブック：";
+inline constexpr char16_t kStartRow[] = u"開始行：";
+inline constexpr char16_t kFinalRow[] = u"最終行：";
+inline constexpr char16_t kSearchBy[] = u"対象コード：";
+inline constexpr char16_t kUndercutThreshold[] = u"クグリ値差額：";
+inline constexpr char16_t kUndercutAmount[] = u"クグリ値：";
+inline constexpr char16_t kCancelZeroStock[] = u"在庫０商品を出品取消：";
+inline constexpr char16_t kKeepStock[] = u"在庫数を変更しない：";
+inline constexpr char16_t kTicked[] = u"する";
+inline constexpr char16_t kUnticked[] = u"しない";
+inline constexpr char16_t kSeparator[] = u"、";
+
+// The status label after a run whose journal could not be written whole.
+inline constexpr char16_t kWriteFailed[] = u"実行記録を書けませんでした：";
+inline constexpr char16_t kNoFreeName[] = u"実行記録のファイル名が空いていません";
+
+}  // namespace kobalist::journal_texts
