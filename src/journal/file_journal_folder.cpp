@@ -6,6 +6,7 @@
 
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "journal/journal_texts.h"
 #include "places/user_folders.h"
 
 namespace kobalist {
@@ -32,7 +33,8 @@ class StreamJournalFile : public JournalFile {
     stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     stream_.flush();
     if (!stream_) {
-      throw OperationFailure(u"「" + PathText(path_) + u"」に書き込めません: " + ErrorText(errno));
+      throw OperationFailure(FailureKind::kSystemRefused,
+                             journal_texts::CannotWrite(PathText(path_)), ErrorText(errno));
     }
   }
 
@@ -50,7 +52,8 @@ std::unique_ptr<JournalFile> FileJournalFolder::CreateNew(const std::string& nam
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    throw OperationFailure(u"フォルダー「" + PathText(folder) + u"」を作れません: " +
+    throw OperationFailure(FailureKind::kSystemRefused,
+                           journal_texts::CannotMakeFolder(PathText(folder)),
                            FromUtf8(error.message()));
   }
   const std::filesystem::path path = folder / PathFromUtf8(name);
@@ -58,7 +61,8 @@ std::unique_ptr<JournalFile> FileJournalFolder::CreateNew(const std::string& nam
   errno = 0;
   std::ofstream stream(path, std::ios::binary | std::ios::out);
   if (!stream) {
-    throw OperationFailure(u"「" + PathText(path) + u"」を作れません: " + ErrorText(errno));
+    throw OperationFailure(FailureKind::kSystemRefused,
+                           journal_texts::CannotMakeFile(PathText(path)), ErrorText(errno));
   }
   return std::make_unique<StreamJournalFile>(path, std::move(stream));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The journal's own texts, as the user reads them in the CSV file and the status label.
 namespace kobalist::journal_texts {
 
@@ -45,6 +47,17 @@ inline constexpr char16_t kKeepStock[] = u"在庫数を変更しない：";
 inline constexpr char16_t kTicked[] = u"する";
 inline constexpr char16_t kUnticked[] = u"しない";
 inline constexpr char16_t kSeparator[] = u"、";
+
+// What the journal's files on disk could not do.
+inline std::u16string CannotMakeFolder(const std::u16string& folder) {
+  return u"フォルダー「" + folder + u"」を作れません";
+}
+inline std::u16string CannotMakeFile(const std::u16string& file) {
+  return u"ファイル「" + file + u"」を作れません";
+}
+inline std::u16string CannotWrite(const std::u16string& file) {
+  return u"ファイル「" + file + u"」に書き込めません";
+}
 
 // The status label after a run whose journal could not be written whole.
 inline constexpr char16_t kWriteFailed[] = u"実行記録を書けませんでした：";

@@ -130,7 +130,7 @@ std::unique_ptr<JournalFile> RunJournal::CreateFile(const LocalTime& start) {
     const std::string name = stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".csv";
     if (std::unique_ptr<JournalFile> file = folder_.CreateNew(name)) return file;
   }
-  throw OperationFailure(texts::kNoFreeName);
+  throw OperationFailure(FailureKind::kSystemRefused, texts::kNoFreeName);
 }
 
 void RunJournal::WriteLine(std::optional<int32_t> row, const std::u16string& kind,

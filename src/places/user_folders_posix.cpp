@@ -7,6 +7,7 @@
 
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "places/places_texts.h"
 #include "places/user_folders.h"
 
 namespace kobalist {
@@ -19,8 +20,8 @@ std::string BaseDirectory(const char* variable, const char* underHome) {
   if (value && value[0] == '/') return value;
   const char* home = std::getenv("HOME");
   if (!home || home[0] != '/') {
-    throw OperationFailure(FromUtf8(std::string("利用者のフォルダーが分かりません: ") + variable +
-                                    " も HOME も絶対パスではありません"));
+    throw OperationFailure(FailureKind::kSystemRefused, places_texts::kUserFolderUnknown,
+                           places_texts::NoAbsolutePath(FromUtf8(variable)));
   }
   return std::string(home) + "/" + underHome;
 }

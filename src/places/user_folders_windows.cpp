@@ -5,6 +5,7 @@
 
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "places/places_texts.h"
 #include "places/user_folders.h"
 #include "win32/win32_text.h"
 
@@ -17,8 +18,10 @@ std::string KnownFolder(REFKNOWNFOLDERID id, const char16_t* name) {
   const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path);
   if (FAILED(result)) {
     CoTaskMemFree(path);
-    throw OperationFailure(u"利用者のフォルダー（" + std::u16string(name) + u"）が分かりません: " +
-                           HresultText(result));
+    throw OperationFailure(
+        FailureKind::kSystemRefused,
+        places_texts::kUserFolderUnknown + (u"（" + std::u16string(name) + u"）"),
+        HresultText(result));
   }
   std::u16string folder = FromWide(path);
   CoTaskMemFree(path);

@@ -20,7 +20,7 @@ class FakeJournalFolder : public JournalFolder {
   int appends = 0;
 
   std::unique_ptr<JournalFile> CreateNew(const std::string& name) override {
-    if (createFailure) throw OperationFailure(*createFailure);
+    if (createFailure) throw OperationFailure(FailureKind::kSystemRefused, *createFailure);
     if (files.count(name)) return nullptr;
     files[name];
     return std::make_unique<File>(*this, name);
@@ -32,7 +32,8 @@ class FakeJournalFolder : public JournalFolder {
     File(FakeJournalFolder& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
     void Append(std::string_view bytes) override {
       ++folder_.appends;
-      if (folder_.appendsLeft == 0) throw OperationFailure(u"ディスクがいっぱいです");
+      if (folder_.appendsLeft == 0)
+        throw OperationFailure(FailureKind::kSystemRefused, u"ディスクがいっぱいです");
       if (folder_.appendsLeft > 0) --folder_.appendsLeft;
       folder_.files[name_] += bytes;
     }

@@ -46,7 +46,7 @@ TEST(FileJournalFolderTest, AFolderThePlatformCannotNameFailsThatRunOnly) {
   int lookups = 0;
   FileJournalFolder journals([&]() -> std::filesystem::path {
     ++lookups;
-    throw OperationFailure(u"利用者のフォルダーが分かりません");
+    throw OperationFailure(FailureKind::kSystemRefused, u"利用者のフォルダーが分かりません");
   });
   EXPECT_THROW(journals.CreateNew("a.csv"), OperationFailure);
   EXPECT_THROW(journals.CreateNew("b.csv"), OperationFailure);
