@@ -71,7 +71,7 @@ double DifferingShare(const QImage& a, const QImage& b) {
 
 TEST_F(Form1FrameTest, WhileTheOfficeStartsAfterTheOpenDialogTheWholeWindowIsShown) {
   DialogOverTheWindow dialog;
-  Form1 framed(runPlatform_, windowPlatform_, prompt_, dialog, SettingsPath(),
+  Form1 framed(runPlatform_, recorder_, windowPlatform_, prompt_, dialog, SettingsPath(),
                ScriptedMarketplace::kBase);
   dialog.window = &framed;
   framed.show();
