@@ -1,11 +1,15 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -14,6 +18,7 @@
 #include "base/text_encoding.h"
 #include "settings/settings_file_io.h"
 #include "settings/settings_texts.h"
+#include "settings/temporary_file_name.h"
 
 namespace kobalist {
 namespace {
@@ -55,11 +60,51 @@ std::string ResolvedPath(const std::string& path) {
 std::pair<int, std::string> CreateTemporaryFile(const std::string& target) {
   static std::atomic<unsigned> counter{0};
   for (;;) {
-    std::string name = target + "." + std::to_string(getpid()) + "." +
-                       std::to_string(counter.fetch_add(1)) + ".tmp";
+    std::string name =
+        TemporaryFileName<char>(target, static_cast<uint64_t>(getpid()), counter.fetch_add(1));
     int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return {fd, name};
     if (errno != EEXIST) Fail(settings_texts::kTemporaryNotCreated, name, errno);
+  }
+}
+
+bool ProcessRuns(uint64_t processId) {
+  if (processId == static_cast<uint64_t>(getpid())) return true;
+  if (processId == 0 || processId > static_cast<uint64_t>(INT_MAX)) return false;
+  // EPERM: it runs, under another user.
+  return kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporary files that saves of ended programs left beside target. A save still
+// running in another program keeps its own. The saves' work does not depend on this: a file that
+// cannot be removed stays for a later save.
+void RemoveStaleTemporaryFiles(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string fileName = target.substr(slash + 1);
+  DIR* entries = opendir(folder.c_str());
+  if (entries == nullptr) return;
+  while (const dirent* entry = readdir(entries)) {
+    const std::optional<uint64_t> owner =
+        TemporaryFileOwner<char>(entry->d_name, std::string_view(fileName));
+    if (!owner || ProcessRuns(*owner)) continue;
+    const std::string path = folder + entry->d_name;
+    struct stat found;
+    if (lstat(path.c_str(), &found) == 0 && S_ISREG(found.st_mode)) unlink(path.c_str());
+  }
+  closedir(entries);
+}
+
+// Read-only is a matter of the file's mode, the same for every user: root could write any
+// file, yet one that grants writing to no one stays as it is, as a read-only file on Windows.
+void RefuseReadOnly(const std::string& target) {
+  struct stat current;
+  if (stat(target.c_str(), &current) == 0 && (current.st_mode & 0222) == 0) {
+    Fail(settings_texts::kNotWritable, target, EACCES);
+  }
+  // The rename would also replace a file that this user may not write.
+  if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
+    Fail(settings_texts::kNotWritable, target, errno);
   }
 }
 
@@ -124,10 +169,8 @@ std::optional<std::string> ReadSettingsBytes(const std::string& path) {
 
 void ReplaceSettingsBytes(const std::string& path, std::string_view bytes) {
   std::string target = ResolvedPath(path);
-  // The rename would replace a read-only file too; it stays as it is, as on Windows.
-  if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
-    Fail(settings_texts::kNotWritable, target, errno);
-  }
+  RefuseReadOnly(target);
+  RemoveStaleTemporaryFiles(target);
   auto [fd, name] = CreateTemporaryFile(target);
   FileDescriptor file(fd);
   try {

@@ -1,12 +1,16 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "base/failure_texts.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "settings/settings_file_io.h"
 #include "settings/settings_texts.h"
+#include "settings/temporary_file_name.h"
 #include "win32/win32_text.h"
 
 namespace kobalist {
@@ -42,8 +46,8 @@ class FileHandle {
 std::wstring CreateTemporaryFile(const std::wstring& target, HANDLE& handle) {
   static std::atomic<unsigned> counter{0};
   for (;;) {
-    std::wstring name = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
-                        std::to_wstring(counter.fetch_add(1)) + L".tmp";
+    std::wstring name =
+        TemporaryFileName<wchar_t>(target, GetCurrentProcessId(), counter.fetch_add(1));
     handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
     if (handle != INVALID_HANDLE_VALUE) return name;
@@ -51,6 +55,38 @@ std::wstring CreateTemporaryFile(const std::wstring& target, HANDLE& handle) {
       Fail(settings_texts::kTemporaryNotCreated, name, GetLastError());
     }
   }
+}
+
+bool ProcessRuns(uint64_t processId) {
+  if (processId == GetCurrentProcessId()) return true;
+  if (processId > MAXDWORD) return false;
+  HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
+  // Access denied: it runs, under another user.
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD exitCode = 0;
+  const bool runs = GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+  CloseHandle(process);
+  return runs;
+}
+
+// Removes the temporary files that saves of ended programs left beside target. A save still
+// running in another program keeps its own. The saves' work does not depend on this: a file that
+// cannot be removed stays for a later save.
+void RemoveStaleTemporaryFiles(const std::wstring& target) {
+  const size_t slash = target.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+  const std::wstring fileName = target.substr(folder.size());
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((target + L".*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    const std::optional<uint64_t> owner =
+        TemporaryFileOwner<wchar_t>(found.cFileName, std::wstring_view(fileName));
+    if (owner && !ProcessRuns(*owner)) DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 void FillTemporaryFile(FileHandle& file, const std::wstring& name, std::string_view bytes) {
@@ -116,6 +152,7 @@ void ReplaceSettingsBytes(const std::string& path, std::string_view bytes) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     Fail(settings_texts::kNotWritable, target, ERROR_ACCESS_DENIED);
   }
+  RemoveStaleTemporaryFiles(target);
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::wstring name = CreateTemporaryFile(target, handle);
   FileHandle file(handle);

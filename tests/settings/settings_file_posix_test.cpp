@@ -56,12 +56,24 @@ TEST_F(SettingsFileTest, WriteKeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(written.st_mode & 07777, 0640u);
 }
 
+// By the file's mode, for every user: root, who could write any file, leaves it alone too.
 TEST_F(SettingsFileTest, ReadOnlyFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  Put("[Data]\r\nK=1\r\n");
-  chmod(folder_.Path("kobalist.ini").c_str(), 0444);
-  EXPECT_FALSE(SetINIValue(u"2", u"K", u"Data", ini_));
-  EXPECT_EQ(Bytes(), "[Data]\r\nK=1\r\n");
+  for (mode_t mode : {0444, 0400, 0555, 0000}) {
+    SCOPED_TRACE(mode);
+    Put("[Data]\r\nK=1\r\n");
+    chmod(folder_.Path("kobalist.ini").c_str(), mode);
+    EXPECT_FALSE(SetINIValue(u"2", u"K", u"Data", ini_));
+    chmod(folder_.Path("kobalist.ini").c_str(), 0644);
+    EXPECT_EQ(Bytes(), "[Data]\r\nK=1\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Root()), {}), 1);
+  }
+}
+
+TEST_F(SettingsFileTest, TheTemporaryFileOfASaveInARunningProgramStays) {
+  const std::string running = "kobalist.ini." + std::to_string(getppid()) + ".0.tmp";
+  folder_.Put(running, "[Data]\r\nK=in progress");
+  ASSERT_TRUE(SetINIValue(u"2", u"K", u"Data", ini_));
+  EXPECT_EQ(folder_.Bytes(running), "[Data]\r\nK=in progress");
 }
 
 }  // namespace

@@ -226,6 +226,30 @@ TEST_F(SettingsFileTest, UnreachablePlacesReadAsErrorAndRefuseWrites) {
   EXPECT_TRUE(std::filesystem::is_directory(folder_.Path("a-folder")));
 }
 
+// Files a save killed half-way left behind, and files that only look like them.
+TEST_F(SettingsFileTest, ASaveRemovesTheTemporaryFilesOfEndedSavesAndNothingElse) {
+  Put("[Data]\r\nK=1\r\n");
+  // No process ever has the id 999999999 (POSIX process ids end below 2^22, Windows ones are
+  // multiples of 4).
+  const char* const stale[] = {"kobalist.ini.999999999.0.tmp", "kobalist.ini.999999999.17.tmp"};
+  const char* const others[] = {"kobalist.ini.bak",
+                                "kobalist.ini.999999999.tmp",
+                                "kobalist.ini.99x.0.tmp",
+                                "kobalist.ini.999999999.0.tmp.1",
+                                "other.ini.999999999.0.tmp",
+                                "kobalist.ini.999999999.0.TMP.x",
+                                "kobalist.ini..999999999.0.tmp"};
+  for (const char* name : stale) folder_.Put(name, "[Data]\r\nK=half");
+  for (const char* name : others) folder_.Put(name, "kept");
+
+  ASSERT_TRUE(SetINIValue(u"2", u"K", u"Data", ini_));
+  EXPECT_EQ(Bytes(), "[Data]\r\nK=2\r\n");
+  for (const char* name : stale) EXPECT_FALSE(std::filesystem::exists(folder_.Path(name))) << name;
+  for (const char* name : others) EXPECT_EQ(folder_.Bytes(name), "kept") << name;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Root()), {}),
+            1 + std::ssize(others));
+}
+
 TEST(SettingsFilePathTest, NamesTheFileBesideTheExecutableNotTheWorkingFolder) {
   SettingsTestFolder elsewhere;
   const std::filesystem::path workingFolder = std::filesystem::current_path();
