@@ -12,6 +12,7 @@ KOBALIST_PACKAGES=(
   curl
   g++-mingw-w64-x86-64-posix googletest wine wine64
   dpkg-dev desktop-file-utils appstream
+  clang-format clang-tidy
 )
 
 kobalist_missing_packages() {

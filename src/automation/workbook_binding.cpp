@@ -52,7 +52,7 @@ class WorkbookBinding::BoundWorksheet : public RowSource {
   std::optional<OperationFailure> unboundCause;
 
  private:
-  SpreadsheetWorksheet& Worksheet(const std::u16string& whatFails) {
+  SpreadsheetWorksheet& Worksheet(const std::u16string& whatFails) const {
     if (worksheet) return *worksheet;
     std::u16string doing = automation_texts::WorksheetUnbound(whatFails);
     if (!unboundCause) throw OperationFailure(FailureKind::kWorkbookUnavailable, std::move(doing));

@@ -21,7 +21,8 @@ constexpr const char* kNativeUtf16 =
 class IconvConverter {
  public:
   IconvConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open reports failure as (iconv_t)-1.
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
       throw OperationFailure(FailureKind::kSystemRefused, settings_texts::kConverterUnavailable,
                              FromUtf8(std::generic_category().message(errno)));
     }

@@ -45,7 +45,7 @@ class FakeSpreadsheet : public SpreadsheetPlatform {
  private:
   void Call(const std::string& step, const std::u16string& what = u"") {
     calls.push_back(what.empty() ? step : step + " " + ToUtf8(what));
-    if (failing.count(step) != 0)
+    if (failing.contains(step))
       throw OperationFailure(FailureKind::kCallFailed, FromUtf8(step) + u" failed");
   }
 
@@ -119,7 +119,7 @@ class FakeSpreadsheet : public SpreadsheetPlatform {
 
    private:
     std::unique_ptr<SpreadsheetWorkbook> Opened(const std::u16string& path) {
-      if (fake_.files.count(path) == 0)
+      if (!fake_.files.contains(path))
         throw OperationFailure(FailureKind::kWorkbookUnavailable, u"no such file");
       return std::make_unique<Workbook>(fake_, path);
     }

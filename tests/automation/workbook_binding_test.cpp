@@ -29,7 +29,7 @@ class WorkbookBindingTest : public ::testing::Test {
   }
 
   // The first ReadCell's failure, in UTF-8 for the string matchers.
-  std::string FailureOf(RowSource& source) {
+  static std::string FailureOf(RowSource& source) {
     try {
       source.ReadCell(1, 1);
     } catch (const OperationFailure& failure) {

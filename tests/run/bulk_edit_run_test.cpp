@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/text_encoding.h"
 #include "tests/run/fake_page_driver.h"
@@ -40,7 +41,8 @@ class BulkEditRunTest : public ::testing::Test {
   // A listing on the site and its workbook row (ID in A as a number, as sellers keep it).
   ScriptedMarketplace::Listing& AddRow(int32_t row, double id, const std::u16string& sku,
                                        CellValue stock, CellValue price = CellValue::Number(500)) {
-    rows_.SetRow(row, {CellValue::Number(id), CellValue::Text(sku), stock, price});
+    rows_.SetRow(row,
+                 {CellValue::Number(id), CellValue::Text(sku), std::move(stock), std::move(price)});
     auto& listing = market_.listings[NumberText(id)];
     listing.sku = sku;
     return listing;
@@ -173,9 +175,9 @@ TEST_F(BulkEditRunTest, ZeroStockFollowsCheck1AsItStandsAtEachRow) {
   host_.options.cancelZeroStock = true;
   // Unticking during row 3 counts from row 4 on.
   page_.beforeCall = [&](const std::string& call) {
-    if (call == "Submit imageField" && market_.listings[u"30000003"].cancelled == false &&
+    if (call == "Submit imageField" && !market_.listings[u"30000003"].cancelled &&
         page_.url().find(u"30000003") != std::u16string::npos) {
-      host_.pendingEvents.push_back([&] { host_.options.cancelZeroStock = false; });
+      host_.pendingEvents.emplace_back([&] { host_.options.cancelZeroStock = false; });
     }
   };
   Run();
@@ -231,7 +233,7 @@ TEST_F(BulkEditRunTest, StopClickedDuringRow7EndsTheRunAtRow8) {
   for (int32_t row = 3; row <= 10; ++row) AddRow(row, 70000000 + row, u"S", CellValue::Number(1));
   page_.beforeCall = [&](const std::string& call) {
     if (call == "Set exhibit_id=70000007") {
-      host_.pendingEvents.push_back([&] { form_.keepRunning = false; });
+      host_.pendingEvents.emplace_back([&] { form_.keepRunning = false; });
     }
   };
   Run();
@@ -246,7 +248,7 @@ TEST_F(BulkEditRunTest, KeyKindIsFixedWhenTheRowLoopBegins) {
   host_.options.finalRowText = u"3";
   AddRow(2, 80000002, u"B", CellValue::Number(1));
   AddRow(3, 80000003, u"C", CellValue::Number(1));
-  host_.pendingEvents.push_back([&] { host_.options.keyKind = SearchKeyKind::Sku; });
+  host_.pendingEvents.emplace_back([&] { host_.options.keyKind = SearchKeyKind::Sku; });
   Run();
   EXPECT_THAT(NavigationsAndSubmits(), ::testing::Contains("Set exhibit_id=80000003"));
 }

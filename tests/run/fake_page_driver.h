@@ -65,7 +65,7 @@ class FakePageDriver : public PageDriver {
     calls.push_back(std::move(call));
   }
   void Require(const std::u16string& name) const {
-    if (current_.fields.count(name)) return;
+    if (current_.fields.contains(name)) return;
     throw OperationFailure(FailureKind::kElementMissing,
                            u"名前「" + name + u"」の要素がページにありません");
   }

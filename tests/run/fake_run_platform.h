@@ -33,7 +33,7 @@ class FakeRunPlatform : public RunPlatform {
     return page_;
   }
   bool AskForLogin() override {
-    calls.push_back("login");
+    calls.emplace_back("login");
     return loginAnswer;
   }
 

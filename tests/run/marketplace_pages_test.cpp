@@ -16,7 +16,8 @@ constexpr char16_t kBase[] = u"https://seller.test";
 
 class MarketplacePagesTest : public ::testing::Test {
  protected:
-  void Serve(std::u16string markup, std::map<std::u16string, std::u16string> fields = {}) {
+  void Serve(const std::u16string& markup,
+             const std::map<std::u16string, std::u16string>& fields = {}) {
     page_.onNavigate = [=](const std::u16string&) { return FakePageDriver::Page{markup, fields}; };
     page_.Navigate(u"about:test");
     page_.calls.clear();

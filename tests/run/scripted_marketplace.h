@@ -51,7 +51,7 @@ class ScriptedMarketplace {
   static std::u16string IdOf(const std::u16string& url, const std::u16string& prefix) {
     return url.rfind(prefix, 0) == 0 ? url.substr(prefix.size()) : u"\x01";
   }
-  static Page SearchForm(std::u16string result) {
+  static Page SearchForm(const std::u16string& result) {
     return Page{u"<form>検索</form>" + result, {{u"exhibit_id", u""}, {u"sku", u""}}};
   }
 

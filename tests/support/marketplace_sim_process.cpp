@@ -15,8 +15,6 @@
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace kobalist::testing {
 namespace {
 
@@ -72,6 +70,7 @@ MarketplaceSimProcess::MarketplaceSimProcess(const std::string& listingsJson,
       "--exit-with-parent",   "--listings", listingsFile.string()};
   arguments.insert(arguments.end(), flags.begin(), flags.end());
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 

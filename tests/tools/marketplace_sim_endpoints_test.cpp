@@ -129,6 +129,7 @@ TEST(MarketplaceSimConcurrency, AnswersParallelKeepAliveClients) {
   std::atomic<int> answered = 0;
   std::vector<std::thread> clients;
   const auto start = Clock::now();
+  clients.reserve(kClients);
   for (int i = 0; i < kClients; ++i) {
     clients.emplace_back([&] {
       httplib::Client client("127.0.0.1", sim.Port());

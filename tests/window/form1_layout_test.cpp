@@ -63,8 +63,8 @@ QRect DesignRectOf(std::string_view name) {
 }
 
 QString CaptionOf(const QWidget& widget) {
-  if (auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
-  if (auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
+  if (const auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
   return QString();
 }
 
@@ -163,7 +163,9 @@ TEST(WindowIconTest, IsAWhiteSheetOnOrangeWithBlueAndBlackLetteringAndAGreenPenc
   EXPECT_FALSE(icon.hasAlphaChannel());
   EXPECT_EQ(icon.pixelColor(0, 0), QColor(255, 128, 0));
   EXPECT_EQ(icon.pixelColor(12, 27), QColor(Qt::white));
-  bool blue = false, black = false, green = false;
+  bool blue = false;
+  bool black = false;
+  bool green = false;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
       const QColor colour = icon.pixelColor(x, y);

@@ -45,7 +45,7 @@ class Form1RunTest : public Form1Test {
   }
 
   // Runs onEvent when the run opens the update page of the row.
-  void WhenUpdating(int row, std::function<void()> onEvent) {
+  void WhenUpdating(int row, const std::function<void()>& onEvent) {
     const std::string call =
         "Navigate " + ToUtf8(ScriptedMarketplace::UpdatePage(ExhibitIdOfRow(row)));
     page_.beforeCall = [call, onEvent](const std::string& made) {

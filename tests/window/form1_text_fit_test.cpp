@@ -37,7 +37,7 @@ QSize LineSize(const QString& text, const QFont& font) {
 QRect TextArea(const QWidget& control) {
   const QStyle& style = *control.style();
   QRect area;
-  if (auto* edit = qobject_cast<const QLineEdit*>(&control)) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(&control)) {
     QStyleOptionFrame option;
     option.initFrom(edit);
     option.lineWidth = edit->hasFrame() ? style.pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
@@ -45,15 +45,15 @@ QRect TextArea(const QWidget& control) {
     area = style.subElementRect(QStyle::SE_LineEditContents, &option, edit)
                .marginsRemoved(edit->textMargins())
                .adjusted(2, 1, -2, -1);
-  } else if (auto* box = qobject_cast<const QCheckBox*>(&control)) {
+  } else if (const auto* box = qobject_cast<const QCheckBox*>(&control)) {
     QStyleOptionButton option;
     option.initFrom(box);
     area = style.subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-  } else if (auto* button = qobject_cast<const QPushButton*>(&control)) {
+  } else if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
     QStyleOptionButton option;
     option.initFrom(button);
     area = style.subElementRect(QStyle::SE_PushButtonContents, &option, button);
-  } else if (auto* label = qobject_cast<const QLabel*>(&control)) {
+  } else if (const auto* label = qobject_cast<const QLabel*>(&control)) {
     area = label->contentsRect();
   }
   return QRect(control.mapTo(control.window(), area.topLeft()), area.size());
@@ -100,8 +100,8 @@ TEST_F(Form1Test, EveryCaptionAndFieldTextFitsItsControlUncovered) {
     if (auto* combo = qobject_cast<QComboBox*>(control)) textHolder = combo->lineEdit();
     std::vector<QString> texts = c.texts;
     if (texts.empty()) {
-      if (auto* button = qobject_cast<QAbstractButton*>(control)) texts = {button->text()};
-      if (auto* label = qobject_cast<QLabel*>(control)) texts = {label->text()};
+      if (const auto* button = qobject_cast<QAbstractButton*>(control)) texts = {button->text()};
+      if (const auto* label = qobject_cast<QLabel*>(control)) texts = {label->text()};
     }
     const QRect area = TextArea(*textHolder);
     for (const QString& text : texts) {

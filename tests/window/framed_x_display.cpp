@@ -16,8 +16,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace kobalist::testing {
 namespace {
 
@@ -25,6 +23,7 @@ namespace {
 int Spawn(const std::vector<std::string>& command, const posix_spawn_file_actions_t* actions,
           char** environment, pid_t& pid) {
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environment);
@@ -99,6 +98,7 @@ FramedXDisplay::FramedXDisplay() {
     if (std::strncmp(*variable, "DISPLAY=", 8) != 0) environment.emplace_back(*variable);
   }
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
   // Right after the server says it is ready, a client can still fail to open the display

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "marketplace-sim/cancel_image.h"
 #include "marketplace-sim/listings_file.h"
@@ -100,7 +101,7 @@ MarketplaceServer::MarketplaceServer(ListingStore& store, const ServerOptions& o
   server_.set_exception_handler(
       [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
         try {
-          std::rethrow_exception(failure);
+          std::rethrow_exception(std::move(failure));
         } catch (const std::exception& e) {
           SendError(response, 500, std::string("marketplace-sim: ") + e.what());
         } catch (...) {

@@ -32,10 +32,10 @@ bool IsCsv(const std::filesystem::path& path) {
   return extension == ".csv";
 }
 
-css::beans::PropertyValue Property(const char* name, css::uno::Any value) {
+css::beans::PropertyValue Property(const char* name, const css::uno::Any& value) {
   css::beans::PropertyValue property;
   property.Name = rtl::OUString::createFromAscii(name);
-  property.Value = std::move(value);
+  property.Value = value;
   return property;
 }
 
@@ -120,9 +120,10 @@ void CalcApplication::MakeVisible() {
   });
 }
 
-std::unique_ptr<SpreadsheetWorkbook> CalcApplication::Take(Reference<css::frame::XModel> document) {
+std::unique_ptr<SpreadsheetWorkbook> CalcApplication::Take(
+    const Reference<css::frame::XModel>& document) {
   taken_.push_back(document);
-  return std::make_unique<CalcWorkbook>(connection_, std::move(document));
+  return std::make_unique<CalcWorkbook>(connection_, document);
 }
 
 }  // namespace kobalist::calc

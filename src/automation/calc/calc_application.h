@@ -29,7 +29,8 @@ class CalcApplication : public SpreadsheetApplication {
   void MakeVisible() override;
 
  private:
-  std::unique_ptr<SpreadsheetWorkbook> Take(css::uno::Reference<css::frame::XModel> document);
+  std::unique_ptr<SpreadsheetWorkbook> Take(
+      const css::uno::Reference<css::frame::XModel>& document);
 
   std::shared_ptr<OfficeConnection> connection_;
   std::vector<css::uno::Reference<css::frame::XModel>> taken_;

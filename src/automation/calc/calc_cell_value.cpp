@@ -30,8 +30,8 @@ sal_Int32 NumberFormatKey(const Reference<css::table::XCell>& cell) {
 
 }  // namespace
 
-CalcCellReader::CalcCellReader(Reference<css::util::XNumberFormats> formats)
-    : formats_(std::move(formats)) {}
+CalcCellReader::CalcCellReader(const Reference<css::util::XNumberFormats>& formats)
+    : formats_(formats) {}
 
 CellValue CalcCellReader::Read(const Reference<css::table::XCell>& cell) {
   // Names in ascending order, as getPropertyValues requires.

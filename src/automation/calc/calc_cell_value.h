@@ -18,7 +18,7 @@ namespace kobalist::calc {
 // is a round trip, so both reads ask as little as tells the kinds apart.
 class CalcCellReader {
  public:
-  explicit CalcCellReader(css::uno::Reference<css::util::XNumberFormats> formats);
+  explicit CalcCellReader(const css::uno::Reference<css::util::XNumberFormats>& formats);
 
   // One cell: its content type, formula result type and number format in one call, then
   // its value or text. Throws css::uno::Exception as the office raises it.

@@ -128,7 +128,7 @@ std::string CalcPlatform::SingleInstanceSocketPath() const {
 
 std::unique_ptr<SpreadsheetApplication> CalcPlatform::ConnectWithin(
     std::chrono::milliseconds timeout, const calc::OfficeProcess& starting,
-    std::optional<std::chrono::milliseconds>* endedAfter) {
+    std::optional<std::chrono::milliseconds>* endedAfter) const {
   const auto start = std::chrono::steady_clock::now();
   auto deadline = start + timeout;
   bool endSeen = false;

@@ -65,7 +65,7 @@ class CalcPlatform : public SpreadsheetPlatform {
   // while of its own. endedAfter, when given, tells when the start was seen to end.
   std::unique_ptr<SpreadsheetApplication> ConnectWithin(
       std::chrono::milliseconds timeout, const calc::OfficeProcess& starting,
-      std::optional<std::chrono::milliseconds>* endedAfter);
+      std::optional<std::chrono::milliseconds>* endedAfter) const;
 
   Options options_;
   // Every soffice this platform started, hand-overs to a running office included.

@@ -15,10 +15,8 @@ using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
 
 CalcWorkbook::CalcWorkbook(std::shared_ptr<OfficeConnection> connection,
-                           Reference<css::frame::XModel> document)
-    : connection_(std::move(connection)),
-      document_(std::move(document)),
-      name_(NameOf(document_)) {}
+                           const Reference<css::frame::XModel>& document)
+    : connection_(std::move(connection)), document_(document), name_(NameOf(document_)) {}
 
 std::unique_ptr<SpreadsheetWorksheet> CalcWorkbook::FirstWorksheet() {
   return OfficeCall(FailureKind::kWorkbookUnavailable, calc_texts::FirstSheetFailed(name_), [&] {

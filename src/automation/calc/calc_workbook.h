@@ -13,7 +13,7 @@ namespace kobalist::calc {
 class CalcWorkbook : public SpreadsheetWorkbook {
  public:
   CalcWorkbook(std::shared_ptr<OfficeConnection> connection,
-               css::uno::Reference<css::frame::XModel> document);
+               const css::uno::Reference<css::frame::XModel>& document);
 
   std::unique_ptr<SpreadsheetWorksheet> FirstWorksheet() override;
 

@@ -24,11 +24,12 @@ constexpr sal_Int32 kRed = 0xFF0000;
 }  // namespace
 
 CalcWorksheet::CalcWorksheet(std::shared_ptr<OfficeConnection> connection,
-                             Reference<css::frame::XModel> document,
-                             Reference<css::sheet::XSpreadsheet> sheet, std::u16string documentName)
+                             const Reference<css::frame::XModel>& document,
+                             const Reference<css::sheet::XSpreadsheet>& sheet,
+                             std::u16string documentName)
     : connection_(std::move(connection)),
-      document_(std::move(document)),
-      sheet_(std::move(sheet)),
+      document_(document),
+      sheet_(sheet),
       documentName_(std::move(documentName)) {}
 
 void CalcWorksheet::Activate() {

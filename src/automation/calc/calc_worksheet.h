@@ -17,8 +17,9 @@ namespace kobalist::calc {
 class CalcWorksheet : public SpreadsheetWorksheet {
  public:
   CalcWorksheet(std::shared_ptr<OfficeConnection> connection,
-                css::uno::Reference<css::frame::XModel> document,
-                css::uno::Reference<css::sheet::XSpreadsheet> sheet, std::u16string documentName);
+                const css::uno::Reference<css::frame::XModel>& document,
+                const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+                std::u16string documentName);
 
   void Activate() override;
   CellValue ReadValue(int32_t row, int column) override;

@@ -63,10 +63,10 @@ std::shared_ptr<OfficeConnection> OfficeConnection::ConnectOnce(const std::strin
   return std::make_shared<OfficeConnection>(bridge, context, desktop);
 }
 
-OfficeConnection::OfficeConnection(css::uno::Reference<css::bridge::XBridge> bridge,
-                                   css::uno::Reference<css::uno::XComponentContext> context,
-                                   css::uno::Reference<css::frame::XDesktop2> desktop)
-    : bridge_(std::move(bridge)), context_(std::move(context)), desktop_(std::move(desktop)) {}
+OfficeConnection::OfficeConnection(const css::uno::Reference<css::bridge::XBridge>& bridge,
+                                   const css::uno::Reference<css::uno::XComponentContext>& context,
+                                   const css::uno::Reference<css::frame::XDesktop2>& desktop)
+    : bridge_(bridge), context_(context), desktop_(desktop) {}
 
 OfficeConnection::~OfficeConnection() {
   desktop_.clear();

@@ -16,9 +16,9 @@ class OfficeConnection {
   // OperationFailure when the pipe answers but the office cannot be reached through it.
   static std::shared_ptr<OfficeConnection> TryConnect(const std::string& pipeName);
 
-  OfficeConnection(css::uno::Reference<css::bridge::XBridge> bridge,
-                   css::uno::Reference<css::uno::XComponentContext> context,
-                   css::uno::Reference<css::frame::XDesktop2> desktop);
+  OfficeConnection(const css::uno::Reference<css::bridge::XBridge>& bridge,
+                   const css::uno::Reference<css::uno::XComponentContext>& context,
+                   const css::uno::Reference<css::frame::XDesktop2>& desktop);
   ~OfficeConnection();
   OfficeConnection(const OfficeConnection&) = delete;
   OfficeConnection& operator=(const OfficeConnection&) = delete;

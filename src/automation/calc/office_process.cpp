@@ -56,6 +56,7 @@ void WatchForTheEndOfThisProgram(pid_t group) {
 std::unique_ptr<OfficeProcess> OfficeProcess::Start(const std::vector<std::string>& argv,
                                                     bool endWithThisProgram) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   // Prepared before fork: the child may only make async-signal-safe calls.

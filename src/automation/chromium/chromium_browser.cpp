@@ -121,11 +121,11 @@ std::vector<std::string> ChromiumBrowser::Arguments(const std::string& profileDi
       // The first window is the one the binding opens, not a new-tab page beside it.
       "--no-startup-window",
   };
-  if (options_.headless) arguments.push_back("--headless");
+  if (options_.headless) arguments.emplace_back("--headless");
   // The sandbox refuses to run as root.
   if (geteuid() == 0) {
-    arguments.push_back("--no-sandbox");
-    arguments.push_back("--test-type");
+    arguments.emplace_back("--no-sandbox");
+    arguments.emplace_back("--test-type");
   }
   return arguments;
 }

@@ -31,7 +31,7 @@ class ChromiumWindow : public BrowserWindow {
  private:
   // The tab's session, after reporting a failure left from an earlier operation.
   PageSession& Session();
-  void ReportPendingFailure(PageSession& session);
+  static void ReportPendingFailure(PageSession& session);
   // Runs a page function on the current document; the reply's error when it failed.
   DevToolsConnection::Reply CallOnDocument(PageSession& session, const char* function,
                                            nlohmann::json arguments, bool awaitPromise);

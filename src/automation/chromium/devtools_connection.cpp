@@ -171,7 +171,7 @@ void DevToolsConnection::CheckOpen(const std::string& doing) const {
   if (!open_) ThrowGone(doing);
 }
 
-void DevToolsConnection::ThrowGone(const std::string& doing) const {
+void DevToolsConnection::ThrowGone(const std::string& doing) {
   throw ChromiumFailure(FailureKind::kApplicationGone, chromium_texts::BrowserEnded(doing));
 }
 

@@ -62,7 +62,7 @@ class DevToolsConnection {
   void Dispatch(std::string_view text);
   // False for an event the program does not handle, told from the message's opening.
   bool MayBeHandled(std::string_view text) const;
-  [[noreturn]] void ThrowGone(const std::string& doing) const;
+  [[noreturn]] static void ThrowGone(const std::string& doing);
 
   int socket_;
   std::set<std::string, std::less<>> handledEvents_;

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "automation/calc/calc_document_probe.h"
@@ -223,7 +225,8 @@ TEST_F(CalcBindingTest, RowCallsStayQuick) {
     }
   }
   const auto median = [](std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
     return values[values.size() / 2];
   };
   std::printf("read median %.3f ms, MarkRow median %.3f ms (%zu and %zu calls)\n", median(reads),
@@ -290,7 +293,7 @@ TEST_F(CalcBindingTest, AKilledOfficeFailsTheNextCallAndItsLocksDoNotBlockTheNex
 // single-instance pipe and then never listens: the started soffice hands over and ends.
 class OfficeThatNeverListens {
  public:
-  explicit OfficeThatNeverListens(const std::string& socketPath) : path_(socketPath) {
+  explicit OfficeThatNeverListens(std::string socketPath) : path_(std::move(socketPath)) {
     listening_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

@@ -16,8 +16,6 @@
 #include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/relay/process_end.h"
 
-extern char** environ;
-
 namespace kobalist {
 namespace {
 
