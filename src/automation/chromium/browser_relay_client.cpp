@@ -34,6 +34,7 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 // nothing of it waits on this program. Returns the read end of its answer.
 UniqueFd StartRelay(const std::vector<std::string>& argv) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   int answer[2];

@@ -108,7 +108,7 @@ TEST_F(ChromiumRelayAttachTest, ABrowserStartedByHandOnTheProfileFailsTheStartCl
   std::vector<std::string> arguments = {"--remote-debugging-pipe", "--headless",
                                         "--no-startup-window",
                                         "--user-data-dir=" + profile_.Path().string()};
-  if (geteuid() == 0) arguments.push_back("--no-sandbox");
+  if (geteuid() == 0) arguments.emplace_back("--no-sandbox");
   ChromiumProcess byHand(FindExecutable({"chromium", "chromium-browser", "google-chrome"}),
                          arguments);
   DevToolsConnection handsPipe(byHand.Socket(), {}, [](const nlohmann::json&) {});

@@ -71,7 +71,7 @@ class RelayProcess {
   const std::string& Answer() const { return answer_; }
   pid_t Pid() const { return pid_; }
   // Ends the relay as a crash would: nothing of it is cleaned up.
-  void Crash() {
+  void Crash() const {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
@@ -86,11 +86,11 @@ class Client {
  public:
   explicit Client(RelayPeer peer) : peer_(std::move(peer)) {}
 
-  void SendBytes(const std::string& bytes) {
+  void SendBytes(const std::string& bytes) const {
     ASSERT_EQ(send(peer_.socket.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(bytes.size()));
   }
-  void Send(const json& message) { SendBytes(NulFrame(message.dump())); }
+  void Send(const json& message) const { SendBytes(NulFrame(message.dump())); }
   // The next message; nullopt when the relay closed the connection or sent nothing in time.
   std::optional<std::string> Receive() {
     for (;;) {
