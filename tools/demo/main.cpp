@@ -31,6 +31,7 @@
 #include "demo/desktop_session.h"
 #include "demo/form_input.h"
 #include "demo/listing_table.h"
+#include "demo/process_memory.h"
 #include "demo/simulator_client.h"
 #include "demo/workbook_file.h"
 
@@ -88,8 +89,11 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// What the process had used when the run ended, before the driver's own reporting.
+// What the process had used when the run ended, before the driver's own reporting, and the
+// memory of the browser it drove (all the browser's processes).
 struct RunEnd {
+  explicit RunEnd(pid_t browser) : browserPssKiB(TreePssKiB(browser)) {}
+
   std::chrono::steady_clock::time_point time = std::chrono::steady_clock::now();
   double cpuSeconds = ProcessCpuSeconds();
   long peakRssKiB = [] {
@@ -97,7 +101,24 @@ struct RunEnd {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
   }();
+  long browserPssKiB;
 };
+
+// From the click on the start command to the login prompt: all of it, and the part until
+// the workbook was bound (its last spreadsheet call before the prompt had returned).
+nlohmann::json StartupStatistics(const SpreadsheetCallLog& log,
+                                 std::chrono::steady_clock::time_point clicked,
+                                 std::optional<std::chrono::steady_clock::time_point> prompt) {
+  if (!prompt) return nullptr;
+  auto bound = clicked;
+  for (const SpreadsheetCallLog::Call& call : log.calls) {
+    if (call.start >= clicked && call.start < *prompt) bound = call.start + call.latency;
+  }
+  const auto ms = [](auto duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+  };
+  return {{"clickToPromptMs", ms(*prompt - clicked)}, {"bindMs", ms(bound - clicked)}};
+}
 
 // The run's measurements from its first cell read (the row loop's start) to its end.
 nlohmann::json RunStatistics(const SpreadsheetCallLog& log, int rowsHandled, const RunEnd& end) {
@@ -122,6 +143,7 @@ nlohmann::json RunStatistics(const SpreadsheetCallLog& log, int rowsHandled, con
   stats["spreadsheetCallsByOperation"] = byOperation;
   stats["spreadsheetMedianLatencyMs"] = Median(latenciesMs);
   stats["peakRssKiB"] = end.peakRssKiB;
+  stats["browserPssKiB"] = end.browserPssKiB;
   return stats;
 }
 
@@ -159,8 +181,9 @@ int RunWindow(const DemoArguments& args) {
   if (args.loginId) session.user().LogInAs(ScriptedUser::Login{FromUtf8(*args.loginId), u"demo"});
   ClickControl(form, "Commandopen");
   EnterRunInputs(form, args.inputs);
+  const auto clicked = std::chrono::steady_clock::now();
   ClickControl(form, "Cmd_henshu");
-  const RunEnd runEnd;
+  const RunEnd runEnd(session.browser().ProcessIdForTesting());
 
   CalcDocumentProbe office(session.calc().options());
   const std::vector<ListingRow> rows =
@@ -177,9 +200,11 @@ int RunWindow(const DemoArguments& args) {
     std::cout << "Screenshot: " << args.screenshot.string() << "\n";
   }
   if (!args.statistics.empty()) {
-    std::ofstream(args.statistics)
-        << RunStatistics(session.spreadsheetCalls(), static_cast<int>(rows.size()), runEnd).dump(2)
-        << "\n";
+    nlohmann::json stats =
+        RunStatistics(session.spreadsheetCalls(), static_cast<int>(rows.size()), runEnd);
+    stats["startup"] =
+        StartupStatistics(session.spreadsheetCalls(), clicked, session.user().FirstPromptTime());
+    std::ofstream(args.statistics) << stats.dump(2) << "\n";
   }
   form.close();
   return session.user().Messages().empty() ? 0 : 1;

@@ -5,6 +5,7 @@ namespace kobalist::demo {
 void ScriptedUser::ShowMessage(const std::u16string& text) { messages_.push_back(text); }
 
 bool ScriptedUser::AskOkCancel(const std::u16string&) {
+  if (!firstPrompt_) firstPrompt_ = std::chrono::steady_clock::now();
   ++loginPrompts_;
   if (login_ && loginAnswer_) LogIn(*login_);
   return loginAnswer_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ class ScriptedUser : public UserPrompt, public FileChooser {
   // Every message shown, in order; the login prompt not included.
   const std::vector<std::u16string>& Messages() const { return messages_; }
   int LoginPromptsSeen() const { return loginPrompts_; }
+  // When the first login prompt was shown.
+  std::optional<std::chrono::steady_clock::time_point> FirstPromptTime() const {
+    return firstPrompt_;
+  }
 
   void ShowMessage(const std::u16string& text) override;
   bool AskOkCancel(const std::u16string& text) override;
@@ -48,6 +53,7 @@ class ScriptedUser : public UserPrompt, public FileChooser {
   bool loginAnswer_ = true;
   std::vector<std::u16string> messages_;
   int loginPrompts_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> firstPrompt_;
 };
 
 }  // namespace kobalist::demo

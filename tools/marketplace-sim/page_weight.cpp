@@ -5,9 +5,9 @@
 namespace kobalist::marketplace_sim {
 namespace {
 
-constexpr int kMenuGroups = 40;
-constexpr int kMenuEntries = 25;
-constexpr int kRecommendations = 120;
+constexpr int kMenuGroups = 30;
+constexpr int kMenuEntries = 20;
+constexpr int kRecommendations = 80;
 constexpr int kStyleRules = 900;
 constexpr int kScriptFunctions = 700;
 constexpr int kImageWidth = 96;
@@ -53,13 +53,15 @@ std::string Footer() {
 }
 
 std::string BuildStyles() {
-  std::string css;
+  std::string css =
+      ".site-menu { display: flex; flex-wrap: wrap; }\n"
+      ".menu-group { width: 12em; }\n"
+      ".card { display: inline-block; width: 110px; vertical-align: top; }\n";
   for (int rule = 0; rule < kStyleRules; ++rule) {
-    const std::string n = Number(rule);
-    css += ".g" + Number(rule % kMenuGroups) + " .menu-entry:nth-child(" + Number(rule % 7 + 1) +
-           ") a, .card-" + n + " { color: #" + Number(100000 + rule * 7 % 899999) +
+    css += ".theme-" + Number(rule) + " .card-title, .theme-" + Number(rule) +
+           " .footer-line { color: #" + Number(100000 + rule * 7 % 899999) +
            "; margin: " + Number(rule % 9) + "px " + Number(rule % 5) +
-           "px; font-size: " + Number(12 + rule % 4) + "px; }\n";
+           "px; font-size: " + Number(12 + rule % 4) + "px; line-height: 1.5; }\n";
   }
   return css;
 }

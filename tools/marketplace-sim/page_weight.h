@@ -6,9 +6,9 @@
 namespace kobalist::marketplace_sim {
 
 // What a real seller page carries besides its own content, for benchmarks on realistic
-// page weight: a site menu, recommendations and a footer in the markup (about 150 KB), a
-// style sheet (about 60 KB), a script that builds part of the page at load (about
-// 150 KB) and product images (6 of about 20 KB). None of it holds a text, a field name
+// page weight: a site menu, recommendations and a footer in the markup (about 110 KB), a
+// style sheet (about 100 KB), a script that decorates the page at load (about 160 KB) and
+// product images (6 of about 20 KB). None of it holds a text, a field name
 // or a link that the run looks for.
 
 // The seller page with the weight added: the style sheet and script in its head, the
