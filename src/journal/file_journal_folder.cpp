@@ -6,20 +6,14 @@
 
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "base/utf8_path.h"
 #include "journal/journal_texts.h"
 #include "places/user_folders.h"
 
 namespace kobalist {
 namespace {
 
-std::u16string PathText(const std::filesystem::path& path) {
-  const std::u8string utf8 = path.u8string();
-  return FromUtf8(std::string(utf8.begin(), utf8.end()));
-}
-
-std::filesystem::path PathFromUtf8(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
+std::u16string PathText(const std::filesystem::path& path) { return FromUtf8(Utf8FromPath(path)); }
 
 std::u16string ErrorText(int error) { return FromUtf8(std::generic_category().message(error)); }
 

@@ -1,9 +1,12 @@
 #include "settings/settings_file.h"
 
 #include <exception>
+#include <filesystem>
 
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "base/utf8_path.h"
+#include "places/user_folders.h"
 #include "settings/profile_format.h"
 #include "settings/settings_file_io.h"
 
@@ -11,6 +14,7 @@ namespace kobalist {
 namespace {
 
 constexpr char16_t kMissing[] = u"ERROR";
+constexpr char kFileName[] = "kobalist.ini";
 
 }  // namespace
 
@@ -40,6 +44,18 @@ bool SetINIValue(const std::u16string& Value, const std::u16string& KEY,
   }
 }
 
-std::u16string SettingsFilePath() { return FromUtf8(ExecutableFolder() + "kobalist.ini"); }
+std::u16string SettingsFilePathFor(const std::string& programFolder,
+                                   const std::function<std::string()>& userSettingsFolder) {
+  const std::filesystem::path beside = PathFromUtf8(programFolder) / kFileName;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error) || FolderGrantsWrite(programFolder)) {
+    return FromUtf8(Utf8FromPath(beside));
+  }
+  return FromUtf8(Utf8FromPath(PathFromUtf8(userSettingsFolder()) / kFileName));
+}
+
+std::u16string SettingsFilePath() {
+  return SettingsFilePathFor(ExecutableFolder(), UserSettingsFolder);
+}
 
 }  // namespace kobalist

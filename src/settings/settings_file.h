@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kobalist {
@@ -19,8 +20,16 @@ std::u16string GetINIValue(const std::u16string& KEY, const std::u16string& Sect
 bool SetINIValue(const std::u16string& Value, const std::u16string& KEY,
                  const std::u16string& Section, const std::u16string& ININame);
 
-// "kobalist.ini" in the folder of the running executable, whatever the working folder.
-// Throws OperationFailure when the executable's path cannot be read.
+// Where "kobalist.ini" is kept: in the folder of the running executable (whatever the
+// working folder) when a kobalist.ini stands there already or the folder lets the user write,
+// as for a copy run from a folder of its own; otherwise, as for an installed program, in the
+// user's settings folder, which the first save makes. Throws OperationFailure when the place
+// cannot be told.
 std::u16string SettingsFilePath();
+
+// The same choice over a given program folder and the user's settings folder (UTF-8), the
+// latter looked up only when it is needed.
+std::u16string SettingsFilePathFor(const std::string& programFolder,
+                                   const std::function<std::string()>& userSettingsFolder);
 
 }  // namespace kobalist

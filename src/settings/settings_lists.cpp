@@ -2,9 +2,12 @@
 
 #include <array>
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "base/number_text.h"
+#include "base/text_encoding.h"
+#include "base/utf8_path.h"
 #include "settings/settings_file.h"
 #include "settings/settings_values.h"
 
@@ -79,6 +82,10 @@ void RestoreSettings(SettingsTarget& window, const std::u16string& iniPath) {
 }
 
 void SaveSettings(const SettingsTarget& window, const std::u16string& iniPath) {
+  // The per-user place comes into being at the first save; a folder that cannot be made
+  // shows as the writes failing.
+  std::error_code ignored;
+  std::filesystem::create_directories(PathFromUtf8(ToUtf8(iniPath)).parent_path(), ignored);
   for (const SettingsEntry& entry : kEntries) {
     try {
       if (std::optional<std::u16string> text = entry.stored(window)) {

@@ -16,7 +16,8 @@ namespace kobalist {
 // the file gives, "ERROR" for a missing file or key included.
 void RestoreSettings(SettingsTarget& window, const std::u16string& iniPath);
 
-// Run by the window's Unload event: the window's values as it reports them now.
+// Run by the window's Unload event: the window's values as it reports them now. The file's
+// folder is made first where it is missing.
 void SaveSettings(const SettingsTarget& window, const std::u16string& iniPath);
 
 }  // namespace kobalist
