@@ -12,6 +12,7 @@
 #include "standin_excel_probe.h"
 #include "tests/run/fake_page_driver.h"
 #include "tests/run/fake_run_host.h"
+#include "tests/run/fake_run_recorder.h"
 #include "tests/run/scripted_marketplace.h"
 
 namespace kobalist {
@@ -72,8 +73,9 @@ TEST(ExcelBulkEditRunTest, UpdatesCancelsAndPaintsTheZeroStockRowThenStopsAtAnEr
   host.options.undercutAmountText = u"0";
   host.options.cancelZeroStock = true;
   FormState form;
+  testing::FakeRunRecorder recorder;
 
-  BulkEditRun(host, platform, form, ScriptedMarketplace::kBase).Run();
+  BulkEditRun(host, platform, form, recorder, ScriptedMarketplace::kBase).Run();
 
   std::optional<testing::StandInExcel> excel = testing::StandInExcel::Running();
   ASSERT_TRUE(excel);
