@@ -200,6 +200,7 @@ class WholeToolTest : public ::testing::Test {
     for (const auto& entry : std::filesystem::directory_iterator(session_->JournalFolderPath())) {
       const auto records = CsvRecords(entry.path());
       std::vector<std::string> lines;
+      lines.reserve(records.size());
       for (const auto& record : records) lines.push_back(Untimed(record));
       journals.emplace_back(records.size() > 1 ? records[1][0] : "", std::move(lines));
     }

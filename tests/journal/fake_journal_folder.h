@@ -21,7 +21,7 @@ class FakeJournalFolder : public JournalFolder {
 
   std::unique_ptr<JournalFile> CreateNew(const std::string& name) override {
     if (createFailure) throw OperationFailure(FailureKind::kSystemRefused, *createFailure);
-    if (files.count(name)) return nullptr;
+    if (files.contains(name)) return nullptr;
     files[name];
     return std::make_unique<File>(*this, name);
   }

@@ -16,8 +16,7 @@ using ::testing::HasSubstr;
 
 TEST(FileJournalFolderTest, MakesTheFolderAndNewFilesWhoseLinesAreOnDiskAtOnce) {
   SettingsTestFolder scratch;
-  const std::filesystem::path folder = scratch.Path("state") / "kobalist" / "runs";
-  FileJournalFolder journals([&] { return folder; });
+  FileJournalFolder journals([&] { return scratch.Path("state") / "kobalist" / "runs"; });
 
   std::unique_ptr<JournalFile> file = journals.CreateNew("20261222-154001.csv");
   ASSERT_TRUE(file);

@@ -343,7 +343,7 @@ TEST_F(BulkEditRunTest, EveryHandledRowIsRecordedWithWhatWasDoneAndSent) {
   // stock.
   page_.beforeCall = [&](const std::string& call) {
     if (call == "Set exhibit_id=10000006") {
-      host_.pendingEvents.push_back([&] {
+      host_.pendingEvents.emplace_back([&] {
         host_.options.cancelZeroStock = false;
         host_.options.keepStock = true;
       });
@@ -390,7 +390,7 @@ TEST_F(BulkEditRunTest, TheEndIsRecordedWithTheRowItCameAt) {
 
   host_.options.finalRowText = u"3";
   AddRow(3, 10000003, u"C", CellValue::Number(1));
-  host_.pendingEvents.push_back([&] { form_.keepRunning = false; });
+  host_.pendingEvents.emplace_back([&] { form_.keepRunning = false; });
   Run();
   EXPECT_EQ(lastEnd().ending, RunEnding::kStopped);
   EXPECT_EQ(lastEnd().row, 2);
