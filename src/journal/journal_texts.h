@@ -34,8 +34,11 @@ inline constexpr char16_t kEndOfData[] = u"データの終わり";
 inline constexpr char16_t kEndFinalRow[] = u"最終行まで処理";
 inline constexpr char16_t kEndStopped[] = u"停止";
 inline constexpr char16_t kEndFailed[] = u"失敗";
+// Between kEndFailed and the run's failure report.
+inline constexpr char16_t kBeforeFailureReport[] = u"：";
 
-// Column 内容 of the start and the settings lines: names before their values.
+// Column 内容 of the start and the settings lines: names before their values (the search
+// key's value is the run's own text, run_texts::kExhibitIdKey or kSkuKey).
 inline constexpr char16_t kWorkbook[] = u"ワークブック：";
 inline constexpr char16_t kStartRow[] = u"開始行：";
 inline constexpr char16_t kFinalRow[] = u"最終行：";

@@ -7,6 +7,7 @@
 #include "base/text_encoding.h"
 #include "journal/csv_line.h"
 #include "journal/journal_texts.h"
+#include "run/run_texts.h"
 
 namespace kobalist {
 namespace {
@@ -76,8 +77,9 @@ std::u16string OptionsText(const RunOptions& options) {
   const std::u16string separator = texts::kSeparator;
   return texts::kStartRow + options.startRowText + separator + texts::kFinalRow +
          options.finalRowText + separator + texts::kSearchBy +
-         (options.keyKind == SearchKeyKind::ExhibitId ? u"出品ID" : u"SKU") + separator +
-         texts::kUndercutThreshold + options.undercutThresholdText + separator +
+         (options.keyKind == SearchKeyKind::ExhibitId ? run_texts::kExhibitIdKey
+                                                      : run_texts::kSkuKey) +
+         separator + texts::kUndercutThreshold + options.undercutThresholdText + separator +
          texts::kUndercutAmount + options.undercutAmountText + separator + texts::kCancelZeroStock +
          tick(options.cancelZeroStock) + separator + texts::kKeepStock + tick(options.keepStock);
 }
@@ -113,7 +115,7 @@ void RunJournal::RowEnded(const RowRecord& row) {
 
 void RunJournal::RunEnded(const RunEnd& end) {
   std::u16string text = EndingText(end.ending);
-  if (!end.failureReport.empty()) text += u"：" + end.failureReport;
+  if (!end.failureReport.empty()) text += texts::kBeforeFailureReport + end.failureReport;
   WriteLine(end.row, texts::kEnded, text);
   file_.reset();
 }
