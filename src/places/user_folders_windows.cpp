@@ -18,10 +18,8 @@ std::string KnownFolder(REFKNOWNFOLDERID id, const char16_t* name) {
   const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path);
   if (FAILED(result)) {
     CoTaskMemFree(path);
-    throw OperationFailure(
-        FailureKind::kSystemRefused,
-        places_texts::kUserFolderUnknown + (u"（" + std::u16string(name) + u"）"),
-        HresultText(result));
+    throw OperationFailure(FailureKind::kSystemRefused, places_texts::UserFolderUnknown(name),
+                           HresultText(result));
   }
   std::u16string folder = FromWide(path);
   CoTaskMemFree(path);
