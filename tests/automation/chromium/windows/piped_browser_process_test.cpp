@@ -53,8 +53,11 @@ json Call(PipedBrowserProcess& browser, int id, const std::string& method,
   }
 }
 
-bool EndsWithin(HANDLE process, DWORD milliseconds) {
-  return WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+// True when the process ends by itself (exit code 0), not ended by force, within a while.
+bool EndsByItself(HANDLE process) {
+  DWORD code = 1;
+  return WaitForSingleObject(process, 10000) == WAIT_OBJECT_0 &&
+         GetExitCodeProcess(process, &code) && code == 0;
 }
 
 TEST(WindowsCommandLineTest, TheRuntimeSplitsItBackIntoTheSameArguments) {
@@ -108,14 +111,14 @@ TEST(PipedBrowserProcessTest, TheBrowserEndsWhenThePipeClosesOrItIsToldToClose) 
   {
     PipedBrowserProcess browser(kStandInBrowser, {L"--remote-debugging-pipe"});
     DuplicateHandle(GetCurrentProcess(), browser.Process(), GetCurrentProcess(), &process,
-                    SYNCHRONIZE, FALSE, 0);
+                    SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0);
   }
-  EXPECT_TRUE(EndsWithin(process, 1000));
+  EXPECT_TRUE(EndsByItself(process));
   CloseHandle(process);
 
   PipedBrowserProcess browser(kStandInBrowser, {L"--remote-debugging-pipe"});
   Call(browser, 1, "Browser.close");
-  EXPECT_TRUE(EndsWithin(browser.Process(), 5000));
+  EXPECT_TRUE(EndsByItself(browser.Process()));
 }
 
 TEST(PipedBrowserProcessTest, AProgramThatCannotStartFailsNamingIt) {
