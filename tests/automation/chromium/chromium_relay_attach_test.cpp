@@ -102,6 +102,27 @@ TEST_F(ChromiumRelayAttachTest, LaterAndConcurrentConnectionsFindTheWindowAndWor
   EXPECT_FALSE(std::filesystem::exists(relay::RelayAddressForProfile(profile_.Path()).socketPath));
 }
 
+// A browser on a DevTools pipe would run on, windowless and out of the seller's reach,
+// after its last window closed; it ends once that window is gone and no program is
+// connected, as a browser of its own would.
+TEST_F(ChromiumRelayAttachTest, TheBrowserEndsOnceItsLastWindowIsClosedAndNoProgramIsConnected) {
+  auto first = std::make_unique<ChromiumBrowser>(Options());
+  RecordedStatus status;
+  SubmitStock(*first, u"1", status);
+  const pid_t browserPid = first->ProcessIdForTesting();
+  const pid_t relayPid = first->RelayProcessIdForTesting();
+  first.reset();
+  EXPECT_FALSE(relay::WaitForProcessEnd(relayPid, 500)) << "ended with a window open";
+
+  auto second = std::make_unique<ChromiumBrowser>(Options());
+  second->CloseWindowsForTesting(server_.BaseUrl());
+  EXPECT_TRUE(second->OpenWindows().empty());
+  EXPECT_FALSE(relay::WaitForProcessEnd(relayPid, 500)) << "ended with a program connected";
+  second.reset();
+  EXPECT_TRUE(relay::WaitForProcessEnd(relayPid, 10000));
+  EXPECT_TRUE(relay::WaitForProcessEnd(browserPid, 10000));
+}
+
 // A browser that no relay of ours holds (one started by hand) keeps the profile: the start
 // fails saying so, and leaves no relay behind.
 TEST_F(ChromiumRelayAttachTest, ABrowserStartedByHandOnTheProfileFailsTheStartClearly) {

@@ -34,6 +34,10 @@ BrowserRelay::BrowserRelay(RelayListener& listener, int browserPipe, int stop, i
     : listener_(listener), browserPipe_(browserPipe), stop_(stop), watched_(watched) {}
 
 void BrowserRelay::Run() {
+  RelayRouter::Deliveries discovery;
+  // Every client asks for this too; the relay's own comes first, for the windows' count.
+  router_.RelayCommand("Target.setDiscoverTargets", {{"discover", true}}, discovery);
+  Deliver(discovery);
   std::vector<pollfd> polled;
   std::vector<int> polledClients;
   while (!browserGone_) {
@@ -78,7 +82,12 @@ bool BrowserRelay::ReadBrowser() {
     return false;
   }
   RelayRouter::Deliveries deliveries;
-  while (auto message = browserReader_.Next()) router_.FromBrowser(*message, deliveries);
+  bool lastPageClosed = false;
+  while (auto message = browserReader_.Next()) {
+    lastPageClosed |= pages_.Observe(*message);
+    router_.FromBrowser(*message, deliveries);
+  }
+  if (lastPageClosed) EndBrowserWhenIdle(deliveries);
   Deliver(deliveries);
   return !browserGone_;
 }
@@ -108,7 +117,14 @@ void BrowserRelay::Drop(int client) {
   clients_.erase(client);
   RelayRouter::Deliveries deliveries;
   router_.ClientLeft(client, deliveries);
+  EndBrowserWhenIdle(deliveries);
   Deliver(deliveries);
+}
+
+void BrowserRelay::EndBrowserWhenIdle(RelayRouter::Deliveries& deliveries) {
+  if (closing_ || !clients_.empty() || !pages_.empty()) return;
+  closing_ = true;
+  router_.RelayCommand("Browser.close", nlohmann::json::object(), deliveries);
 }
 
 void BrowserRelay::Deliver(RelayRouter::Deliveries& deliveries) {

@@ -6,9 +6,10 @@
 //
 // On standard output it answers one line, then closes it: "ready" once it listens and
 // the browser has started, "running" when another relay already holds SOCKET, or
-// "failed: " and the reason. It ends when the browser ends, at SIGTERM or SIGINT
-// (closing the pipe, which ends the browser), and with --end-with-process when that
-// process ends (tests and the demo, whose browsers must not outlive them).
+// "failed: " and the reason. It ends when the browser ends (and closes the browser once
+// its last window has closed with no program connected), at SIGTERM or SIGINT (closing the
+// pipe, which ends the browser), and with --end-with-process when that process ends (tests
+// and the demo, whose browsers must not outlive them).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/signalfd.h>

@@ -193,11 +193,13 @@ void RelayRouter::Broadcast(std::string_view message, Deliveries& out) {
 
 void RelayRouter::Detach(const std::string& sessionId, Deliveries& out) {
   sessionOwners_.erase(sessionId);
+  RelayCommand("Target.detachFromTarget", {{"sessionId", sessionId}}, out);
+}
+
+void RelayRouter::RelayCommand(const std::string& method, const json& params, Deliveries& out) {
   const int64_t relayId = nextId_++;
   pending_[relayId] = {kNobody, 0, false};
-  out.push_back({kBrowser, Dump({{"id", relayId},
-                                 {"method", "Target.detachFromTarget"},
-                                 {"params", {{"sessionId", sessionId}}}})});
+  out.push_back({kBrowser, Dump({{"id", relayId}, {"method", method}, {"params", params}})});
 }
 
 }  // namespace kobalist::relay

@@ -41,6 +41,8 @@ class RelayRouter {
   bool FromClient(int client, std::string_view message, Deliveries& out);
   void FromBrowser(std::string_view message, Deliveries& out);
   void ClientLeft(int client, Deliveries& out);
+  // A command of the relay's own; its reply is dropped.
+  void RelayCommand(const std::string& method, const nlohmann::json& params, Deliveries& out);
 
  private:
   // Set on the replies owed to a client that has left, and to the relay's own commands.
