@@ -4,6 +4,7 @@
 #include <string>
 
 #include "automation/user_prompt.h"
+#include "automation/window_platform.h"
 #include "run/form_state.h"
 #include "run/run_host.h"
 #include "run/run_platform.h"
@@ -11,7 +12,6 @@
 #include "settings/settings_target.h"
 #include "window/file_chooser.h"
 #include "window/restored_frame.h"
-#include "window/window_platform.h"
 #include "window/workbook_selection.h"
 
 class QComboBox;

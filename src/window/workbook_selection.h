@@ -2,10 +2,10 @@
 
 #include <QStringList>
 
+#include "automation/window_platform.h"
 #include "run/form_state.h"
 #include "run/run_host.h"
 #include "window/file_chooser.h"
-#include "window/window_platform.h"
 
 class QLineEdit;
 class QMimeData;

@@ -1,6 +1,6 @@
-// The whole tool as a seller uses it: the real window over real Chromium (headless) and real
-// LibreOffice (headless), against the marketplace simulator, with a scripted user at the
-// controls and the prompts.
+// The whole tool as a seller uses it: the real window over the program's own composition
+// (real Chromium and real LibreOffice, both headless), against the marketplace simulator,
+// with a scripted user at the controls and the prompts.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,12 +12,14 @@
 #include <set>
 
 #include "automation/calc/calc_document_probe.h"
+#include "automation/calc/calc_factory.h"
 #include "base/program_version.h"
 #include "base/text_encoding.h"
 #include "demo/desktop_session.h"
 #include "demo/form_input.h"
 #include "demo/workbook_file.h"
 #include "settings/settings_file.h"
+#include "tests/support/browser_process.h"
 #include "tests/support/marketplace_sim_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -121,7 +123,7 @@ class WholeToolTest : public ::testing::Test {
                                     .workDir = work_.Path(),
                                     .headless = true,
                                     .keepBrowser = keepBrowser});
-    session_->calc().Launch();
+    session_->program().spreadsheets().Launch();
   }
 
   void ShowAndChooseWorkbook() {
@@ -155,7 +157,9 @@ class WholeToolTest : public ::testing::Test {
   }
 
   CalcDocumentProbe& Office() {
-    if (!office_) office_ = std::make_unique<CalcDocumentProbe>(session_->calc().options());
+    if (!office_)
+      office_ = std::make_unique<CalcDocumentProbe>(
+          CalcOptionsFor(session_->programOptions().spreadsheet));
     return *office_;
   }
 
@@ -425,18 +429,18 @@ TEST_F(WholeToolTest, TheMarketplaceWindowOutlivesTheProgramAndTheNextStartWorks
            .undercutThreshold = "0",
            .undercutAmount = "0"});
   ASSERT_TRUE(Messages().empty()) << Messages().front();
-  const pid_t browserPid = session_->browser().ProcessIdForTesting();
+  const pid_t browserPid = BrowserProcessId(session_->program().browsers());
   ASSERT_GT(browserPid, 0);
   EndProgram();
 
   StartProgram(/*keepBrowser=*/false);
   std::vector<std::string> addresses;
-  for (const auto& window : session_->browser().OpenWindows()) {
+  for (const auto& window : session_->program().browsers().OpenWindows()) {
     addresses.push_back(ToUtf8(window->LocationURL()));
   }
   ASSERT_EQ(addresses.size(), 1u);
   EXPECT_TRUE(addresses.front().starts_with(simulator_->BaseUrl())) << addresses.front();
-  EXPECT_EQ(session_->browser().ProcessIdForTesting(), browserPid);
+  EXPECT_EQ(BrowserProcessId(session_->program().browsers()), browserPid);
 
   ShowAndChooseWorkbook();
   RunWith({.startRow = "3",
@@ -448,7 +452,8 @@ TEST_F(WholeToolTest, TheMarketplaceWindowOutlivesTheProgramAndTheNextStartWorks
   EXPECT_EQ(Label1(), "3");
   EXPECT_EQ(Outcome("30000001"), "1001 1 active u1 c0");
   EXPECT_EQ(Outcome("30000002"), "1002 2 active u1 c0");
-  EXPECT_EQ(session_->browser().OpenWindows().size(), 1u) << "the run started a new window";
+  EXPECT_EQ(session_->program().browsers().OpenWindows().size(), 1u)
+      << "the run started a new window";
 }
 
 // Queues a click on the stop command when the status label first shows a text: the click

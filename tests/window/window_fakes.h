@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "automation/user_prompt.h"
+#include "automation/window_platform.h"
 #include "window/file_chooser.h"
-#include "window/window_platform.h"
 
 namespace kobalist::testing {
 

@@ -4,52 +4,43 @@
 
 #include <atomic>
 
-#include "base/program_version.h"
-
 namespace kobalist::demo {
 namespace {
 
-ChromiumBrowser::Options BrowserOptions(const DesktopSessionOptions& options) {
-  ChromiumBrowser::Options browser;
-  browser.headless = options.headless;
-  browser.profileDir = options.workDir / "browser";
-  browser.endWithThisProgram = true;
-  return browser;
-}
-
-CalcPlatform::Options OfficeOptions(const DesktopSessionOptions& options) {
+DesktopProgramOptions ProgramOptions(const DesktopSessionOptions& options,
+                                     const std::filesystem::path& journalFolder,
+                                     SpreadsheetCallLog& spreadsheetCalls) {
   static std::atomic<int> sessions = 0;
-  CalcPlatform::Options office;
-  office.headless = options.headless;
-  office.profileDir = options.workDir / "office";
+  DesktopProgramOptions program;
+  program.browser.headless = options.headless;
+  program.browser.profileDir = options.workDir / "browser";
+  program.browser.endWithThisProgram = true;
+  program.browser.quitWhenDestroyed = !options.keepBrowser;
+  program.spreadsheet.headless = options.headless;
+  program.spreadsheet.profileDir = options.workDir / "office";
   // A pipe of its own, so that neither the user's office nor another session's answers.
-  office.pipeName =
+  program.spreadsheet.channelName =
       "kobalist_session_" + std::to_string(getpid()) + "_" + std::to_string(sessions++);
-  office.endLaunchedOffice = true;
-  return office;
+  program.spreadsheet.endWithThisProgram = true;
+  program.wrapSpreadsheet = [&spreadsheetCalls](SpreadsheetPlatform& adapter) {
+    return std::make_unique<MeasuredSpreadsheetPlatform>(adapter, spreadsheetCalls);
+  };
+  program.journalFolder = [journalFolder] { return journalFolder; };
+  return program;
 }
 
 }  // namespace
 
 DesktopSession::DesktopSession(const DesktopSessionOptions& options)
     : settingsPath_(options.workDir / "kobalist.ini"),
-      keepBrowser_(options.keepBrowser),
       journalFolderPath_(options.workDir / "runs"),
-      browser_(BrowserOptions(options)),
-      calc_(OfficeOptions(options)),
-      measuredCalc_(calc_, spreadsheetCalls_),
-      user_(browser_),
-      workbooks_(measuredCalc_),
-      browsers_(browser_, user_),
-      runPlatform_(workbooks_, browsers_),
-      windowPlatform_(workbooks_, browsers_),
-      journalFolder_([folder = journalFolderPath_] { return folder; }),
-      journal_(journalFolder_, clock_, kProgramVersion),
-      form_(runPlatform_, journal_, windowPlatform_, user_, user_, settingsPath_.u16string(),
-            options.sellerSiteBase) {}
-
-DesktopSession::~DesktopSession() {
-  if (!keepBrowser_) browser_.QuitBrowser();
+      programOptions_(ProgramOptions(options, journalFolderPath_, spreadsheetCalls_)),
+      program_(programOptions_, user_),
+      form_(program_.runPlatform(), program_.runRecorder(), program_.windowPlatform(), user_, user_,
+            settingsPath_.u16string(), options.sellerSiteBase) {
+  user_.LogInThrough(program_.browsers());
 }
+
+DesktopSession::~DesktopSession() = default;
 
 }  // namespace kobalist::demo

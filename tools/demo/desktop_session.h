@@ -3,16 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "automation/browser_binding.h"
-#include "automation/calc/calc_platform.h"
-#include "automation/chromium/chromium_browser.h"
-#include "automation/desktop_run_platform.h"
-#include "automation/workbook_binding.h"
+#include "app/desktop_program.h"
 #include "demo/measured_spreadsheet.h"
 #include "demo/scripted_user.h"
-#include "journal/file_journal_folder.h"
-#include "journal/run_journal.h"
-#include "window/desktop_window_platform.h"
 #include "window/form1.h"
 
 namespace kobalist::demo {
@@ -29,13 +22,13 @@ struct DesktopSessionOptions {
   bool keepBrowser = false;
 };
 
-// The program as the seller meets it, Form1 over the real Chromium and Calc adapters, with
-// a scripted user at the prompts and the Open dialog. Browser and office get profiles of
-// their own under workDir and end with the session (the browser at the latest with this
-// process); nothing of the user's is touched. A session on the workDir of an earlier one
-// that kept its browser attaches to that browser.
-// Every call into the spreadsheet is logged with its latency, for the benchmarks.
-// Needs a QApplication.
+// The program as the seller meets it: Form1 over the program's own composition
+// (DesktopProgram, the platform's real adapters), with a scripted user at the prompts and
+// the Open dialog. Browser and office get profiles of their own under workDir and end with
+// the session (the browser at the latest with this process); nothing of the user's is
+// touched. A session on the workDir of an earlier one that kept its browser attaches to
+// that browser. Every call into the spreadsheet is logged with its latency, for the
+// benchmarks. Needs a QApplication.
 class DesktopSession {
  public:
   explicit DesktopSession(const DesktopSessionOptions& options);
@@ -45,8 +38,9 @@ class DesktopSession {
 
   Form1& form() { return form_; }
   ScriptedUser& user() { return user_; }
-  ChromiumBrowser& browser() { return browser_; }
-  CalcPlatform& calc() { return calc_; }
+  DesktopProgram& program() { return program_; }
+  // What the session asked of the adapters, for test support that reaches the same office.
+  const DesktopProgramOptions& programOptions() const { return programOptions_; }
   const SpreadsheetCallLog& spreadsheetCalls() const { return spreadsheetCalls_; }
   const std::filesystem::path& SettingsPath() const { return settingsPath_; }
   // The folder of the session's run journals.
@@ -54,20 +48,11 @@ class DesktopSession {
 
  private:
   const std::filesystem::path settingsPath_;
-  const bool keepBrowser_;
   const std::filesystem::path journalFolderPath_;
   SpreadsheetCallLog spreadsheetCalls_;
-  ChromiumBrowser browser_;
-  CalcPlatform calc_;
-  MeasuredSpreadsheetPlatform measuredCalc_;
+  const DesktopProgramOptions programOptions_;
   ScriptedUser user_;
-  WorkbookBinding workbooks_;
-  BrowserBinding browsers_;
-  DesktopRunPlatform runPlatform_;
-  DesktopWindowPlatform windowPlatform_;
-  FileJournalFolder journalFolder_;
-  SystemJournalClock clock_;
-  RunJournal journal_;
+  DesktopProgram program_;
   Form1 form_;
 };
 

@@ -4,7 +4,6 @@
 // command, logs in at the prompt, then prints the listings before and after the run and
 // the rows painted red. For the demo's automatic mode and the benchmarks; the demo's other
 // mode uses it to write the sample workbook and to print the table after the user's run.
-#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,7 +14,6 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -26,6 +24,7 @@
 #include <string>
 
 #include "automation/calc/calc_document_probe.h"
+#include "automation/calc/calc_factory.h"
 #include "base/text_encoding.h"
 #include "demo/demo_arguments.h"
 #include "demo/desktop_session.h"
@@ -40,20 +39,6 @@ namespace {
 using namespace kobalist;
 using namespace kobalist::demo;
 
-// The office this driver launched runs in a session of its own, out of reach of a
-// terminal's Ctrl-C and of the driver's end by a signal: a stop signal ends it first.
-volatile sig_atomic_t launchedOfficeGroup = 0;
-
-void EndOfficeAndStop(int signal) {
-  if (launchedOfficeGroup > 0) kill(-launchedOfficeGroup, SIGTERM);
-  std::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-void EndOfficeOnStopSignals() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, EndOfficeAndStop);
-}
-
 nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot read " + path.string());
@@ -62,7 +47,7 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
 
 // Puts the workbook's office window in front and the tool's window beside it, lets both
 // repaint, then saves the screen (the tool's window alone where there is no real screen).
-void SaveScreenshot(Form1& form, CalcPlatform& office, const std::filesystem::path& workbook,
+void SaveScreenshot(Form1& form, SpreadsheetPlatform& office, const std::filesystem::path& workbook,
                     const std::filesystem::path& path) {
   QPixmap picture;
   if (QGuiApplication::platformName() == "xcb") {
@@ -169,11 +154,11 @@ int RunWindow(const DemoArguments& args) {
   QApplication::processEvents();
 
   // The seller's office is open before the tool starts; the workbook is written there.
-  session.calc().Launch();
-  launchedOfficeGroup = session.calc().LaunchedOfficePidForTesting();
+  // It ends with the driver, also when a stop signal (Ctrl-C) ends the driver.
+  session.program().spreadsheets().Launch();
   const std::filesystem::path workbook = args.workDir / "sample-workbook.xls";
   {
-    CalcDocumentProbe office(session.calc().options());
+    CalcDocumentProbe office(CalcOptionsFor(session.programOptions().spreadsheet));
     WriteXlsWorkbook(office, workbook, workbookRows);
   }
 
@@ -185,7 +170,7 @@ int RunWindow(const DemoArguments& args) {
   ClickControl(form, "Cmd_henshu");
   const RunEnd runEnd(session.browser().ProcessIdForTesting());
 
-  CalcDocumentProbe office(session.calc().options());
+  CalcDocumentProbe office(CalcOptionsFor(session.programOptions().spreadsheet));
   const std::vector<ListingRow> rows =
       ListingRows(workbookRows, args.inputs.startRow.toInt(), args.inputs.finalRow.toInt(),
                   nlohmann::json::parse(before), simulator.State(), RedCells(office, workbook));
@@ -196,7 +181,7 @@ int RunWindow(const DemoArguments& args) {
     std::cout << "Message shown: " << ToUtf8(message) << "\n";
   }
   if (!args.screenshot.empty()) {
-    SaveScreenshot(form, session.calc(), workbook, args.screenshot);
+    SaveScreenshot(form, session.program().spreadsheets(), workbook, args.screenshot);
     std::cout << "Screenshot: " << args.screenshot.string() << "\n";
   }
   if (!args.statistics.empty()) {
@@ -211,13 +196,14 @@ int RunWindow(const DemoArguments& args) {
 }
 
 int WriteWorkbook(const DemoArguments& args) {
-  CalcPlatform office({.headless = true,
-                       .profileDir = args.workDir / "office",
-                       .pipeName = "kobalist_demo_writer_" + std::to_string(getpid()),
-                       .endLaunchedOffice = true});
-  office.Launch();
-  launchedOfficeGroup = office.LaunchedOfficePidForTesting();
-  CalcDocumentProbe probe(office.options());
+  const SpreadsheetAdapterOptions options{
+      .headless = true,
+      .profileDir = args.workDir / "office",
+      .channelName = "kobalist_demo_writer_" + std::to_string(getpid()),
+      .endWithThisProgram = true};
+  const std::unique_ptr<SpreadsheetPlatform> office = MakeSpreadsheetPlatform(options);
+  office->Launch();
+  CalcDocumentProbe probe(CalcOptionsFor(options));
   WriteXlsWorkbook(probe, args.workbook, ReadJsonFile(args.workbookRows));
   return 0;
 }
@@ -228,7 +214,7 @@ int Report(const DemoArguments& args) {
   // The user's own office, which the program used and left open.
   std::unique_ptr<CalcDocumentProbe> office;
   try {
-    office = std::make_unique<CalcDocumentProbe>(CalcPlatformOptions{});
+    office = std::make_unique<CalcDocumentProbe>(CalcOptionsFor({}));
   } catch (const std::exception&) {
     std::cout << "(The office has been closed: the painted rows cannot be read.)\n";
   }
@@ -249,7 +235,6 @@ int main(int argc, char** argv) {
     std::cerr << "kobalist-demo: " << e.what() << "\n" << kDemoUsage << "\n";
     return 2;
   }
-  EndOfficeOnStopSignals();
   try {
     switch (args->mode) {
       case DemoArguments::Mode::kWriteWorkbook:

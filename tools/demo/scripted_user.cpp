@@ -7,14 +7,14 @@ void ScriptedUser::ShowMessage(const std::u16string& text) { messages_.push_back
 bool ScriptedUser::AskOkCancel(const std::u16string&) {
   if (!firstPrompt_) firstPrompt_ = std::chrono::steady_clock::now();
   ++loginPrompts_;
-  if (login_ && loginAnswer_) LogIn(*login_);
+  if (login_ && loginAnswer_ && browsers_) LogIn(*login_);
   return loginAnswer_;
 }
 
 QString ScriptedUser::ChooseOpenFile(const QStringList&) { return chosenFile_; }
 
 void ScriptedUser::LogIn(const Login& login) {
-  for (std::unique_ptr<BrowserWindow>& window : browsers_.OpenWindows()) {
+  for (std::unique_ptr<BrowserWindow>& window : browsers_->OpenWindows()) {
     if (window->LocationURL().find(u"/login") == std::u16string::npos) continue;
     window->SetValueByName(u"login_id", login.id);
     window->SetValueByName(u"password", login.password);

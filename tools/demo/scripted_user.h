@@ -21,8 +21,9 @@ class ScriptedUser : public UserPrompt, public FileChooser {
     std::u16string password;
   };
 
-  // browsers: where the marketplace window is found at the login prompt; borrowed.
-  explicit ScriptedUser(BrowserApplication& browsers) : browsers_(browsers) {}
+  // Where the marketplace window is found at the login prompt; borrowed. Until it is
+  // given, the login prompt is answered without touching a browser.
+  void LogInThrough(BrowserApplication& browsers) { browsers_ = &browsers; }
 
   void ChooseFile(QString path) { chosenFile_ = std::move(path); }
   // Without a login, the prompt is answered without touching the browser.
@@ -47,7 +48,7 @@ class ScriptedUser : public UserPrompt, public FileChooser {
   // would before pressing OK; one already logged in sees no login page and just says OK.
   void LogIn(const Login& login);
 
-  BrowserApplication& browsers_;
+  BrowserApplication* browsers_ = nullptr;
   QString chosenFile_;
   std::optional<Login> login_;
   bool loginAnswer_ = true;

@@ -32,16 +32,21 @@ OfficeProcess::OfficeProcess(pid_t pid, std::shared_ptr<Reaped> reaped)
 namespace {
 
 // A child that holds the read end of a pipe whose write end only this program has: the
-// read returns when the program has ended, and the child then kills the group.
+// read returns when the program has ended, and the child then ends the group as Terminate
+// does. The stop signals of the program's terminal or process group (Ctrl-C) reach the
+// child too; it ignores them, so that a program stopped by one still ends its office.
 void WatchForTheEndOfThisProgram(pid_t group) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return;
   const pid_t watcher = fork();
   if (watcher == 0) {
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(stop, SIG_IGN);
     close(ends[1]);
     char byte;
     while (read(ends[0], &byte, 1) < 0 && errno == EINTR) {
     }
+    kill(-group, SIGTERM);
+    for (int waited = 0; waited < 100 && kill(-group, 0) == 0; ++waited) usleep(100000);
     kill(-group, SIGKILL);
     _exit(0);
   }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include "automation/browser_port.h"
+#include "automation/chromium/chromium_browser.h"
+
+namespace kobalist::testing {
+
+// The process id of the browser that this platform's browser adapter (Chromium on Linux)
+// made by MakeBrowserApplication runs; 0 when none runs. For tests that tell one browser
+// process from another.
+inline pid_t BrowserProcessId(BrowserApplication& browsers) {
+  return dynamic_cast<ChromiumBrowser&>(browsers).ProcessIdForTesting();
+}
+
+}  // namespace kobalist::testing
