@@ -15,11 +15,11 @@
 #include "automation/calc/calc_factory.h"
 #include "base/program_version.h"
 #include "base/text_encoding.h"
+#include "demo/browser_process.h"
 #include "demo/desktop_session.h"
 #include "demo/form_input.h"
 #include "demo/workbook_file.h"
 #include "settings/settings_file.h"
-#include "tests/support/browser_process.h"
 #include "tests/support/marketplace_sim_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -429,7 +429,7 @@ TEST_F(WholeToolTest, TheMarketplaceWindowOutlivesTheProgramAndTheNextStartWorks
            .undercutThreshold = "0",
            .undercutAmount = "0"});
   ASSERT_TRUE(Messages().empty()) << Messages().front();
-  const pid_t browserPid = BrowserProcessId(session_->program().browsers());
+  const pid_t browserPid = demo::BrowserProcessId(session_->program().browsers());
   ASSERT_GT(browserPid, 0);
   EndProgram();
 
@@ -440,7 +440,7 @@ TEST_F(WholeToolTest, TheMarketplaceWindowOutlivesTheProgramAndTheNextStartWorks
   }
   ASSERT_EQ(addresses.size(), 1u);
   EXPECT_TRUE(addresses.front().starts_with(simulator_->BaseUrl())) << addresses.front();
-  EXPECT_EQ(BrowserProcessId(session_->program().browsers()), browserPid);
+  EXPECT_EQ(demo::BrowserProcessId(session_->program().browsers()), browserPid);
 
   ShowAndChooseWorkbook();
   RunWith({.startRow = "3",

@@ -26,6 +26,7 @@
 #include "automation/calc/calc_document_probe.h"
 #include "automation/calc/calc_factory.h"
 #include "base/text_encoding.h"
+#include "demo/browser_process.h"
 #include "demo/demo_arguments.h"
 #include "demo/desktop_session.h"
 #include "demo/form_input.h"
@@ -168,7 +169,7 @@ int RunWindow(const DemoArguments& args) {
   EnterRunInputs(form, args.inputs);
   const auto clicked = std::chrono::steady_clock::now();
   ClickControl(form, "Cmd_henshu");
-  const RunEnd runEnd(session.browser().ProcessIdForTesting());
+  const RunEnd runEnd(BrowserProcessId(session.program().browsers()));
 
   CalcDocumentProbe office(CalcOptionsFor(session.programOptions().spreadsheet));
   const std::vector<ListingRow> rows =

@@ -32,7 +32,7 @@ std::unique_ptr<BrowserWindow> ChromiumBrowser::NewWindow() {
   return std::make_unique<ChromiumWindow>(instance_, std::move(targetId));
 }
 
-pid_t ChromiumBrowser::ProcessIdForTesting() const {
+pid_t ChromiumBrowser::ProcessId() const {
   return instance_ && instance_->IsRunning() ? instance_->Pid() : 0;
 }
 

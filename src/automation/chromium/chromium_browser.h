@@ -49,7 +49,7 @@ class ChromiumBrowser : public BrowserApplication {
   void QuitBrowser();
 
   // The running browser's process id; 0 when none runs.
-  pid_t ProcessIdForTesting() const;
+  pid_t ProcessId() const;
   // The process id of the relay holding the browser's pipe; 0 when none runs.
   pid_t RelayProcessIdForTesting() const;
   // Closes the windows whose address contains addressPart, as the user closing them does.

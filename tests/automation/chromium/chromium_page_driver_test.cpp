@@ -192,7 +192,7 @@ TEST(ChromiumBrowserTest, BrowserKilledMidOperationFailsClearlyAndStartsAnewLate
   BrowserBinding binding(chromium.browser(), prompt);
   PageDriver& page =
       binding.AcquireMarketplaceWindow(FromUtf8(server.BaseUrl() + "/start"), status);
-  pid_t pid = chromium.browser().ProcessIdForTesting();
+  pid_t pid = chromium.browser().ProcessId();
   ASSERT_GT(pid, 0);
   const pid_t relayPid = chromium.browser().RelayProcessIdForTesting();
 
@@ -211,7 +211,7 @@ TEST(ChromiumBrowserTest, BrowserKilledMidOperationFailsClearlyAndStartsAnewLate
 
   PageDriver& again =
       binding.AcquireMarketplaceWindow(FromUtf8(server.BaseUrl() + "/start"), status);
-  EXPECT_NE(chromium.browser().ProcessIdForTesting(), pid);
+  EXPECT_NE(chromium.browser().ProcessId(), pid);
   EXPECT_THAT(ToUtf8(again.ReadOuterHTML()), HasSubstr("start"));
 }
 

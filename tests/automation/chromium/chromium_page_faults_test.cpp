@@ -6,9 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -41,8 +43,10 @@ int ClosedPort() {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ADD_FAILURE() << "no loopback port: " << std::strerror(errno);
+  }
   close(fd);
   return ntohs(address.sin_port);
 }
@@ -186,7 +190,7 @@ TEST_F(ChromiumPageFaultsTest, FormTargetingAnotherFrameOrWindowEndsTheWait) {
       {"<form method='post' action='/answer' target='elsewhere'>", "/blank", "別のウィンドウ"},
       {"<form action='javascript:void 0'>", "/blank", ""},
   };
-  HangGuard guard(chromium_.browser().ProcessIdForTesting());
+  HangGuard guard(chromium_.browser().ProcessId());
   for (const auto& c : cases) {
     server_.SetPage("/targeted",
                     Page(c.form + "<input name='k'></form><iframe name='answer' src='" +

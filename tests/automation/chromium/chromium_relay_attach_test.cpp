@@ -69,7 +69,7 @@ TEST_F(ChromiumRelayAttachTest, LaterAndConcurrentConnectionsFindTheWindowAndWor
   RecordedStatus firstStatus;
   SubmitStock(*first, u"1", firstStatus);
   EXPECT_THAT(firstStatus.texts, ::testing::Contains("IEを起動中・・・"));
-  const pid_t browserPid = first->ProcessIdForTesting();
+  const pid_t browserPid = first->ProcessId();
   const pid_t relayPid = first->RelayProcessIdForTesting();
   ASSERT_GT(browserPid, 0);
   ASSERT_GT(relayPid, 0);
@@ -80,7 +80,7 @@ TEST_F(ChromiumRelayAttachTest, LaterAndConcurrentConnectionsFindTheWindowAndWor
   RecordedStatus concurrentStatus;
   SubmitStock(concurrent, u"2", concurrentStatus);
   EXPECT_THAT(concurrentStatus.texts, ::testing::Each(IsEmpty()));
-  EXPECT_EQ(concurrent.ProcessIdForTesting(), browserPid);
+  EXPECT_EQ(concurrent.ProcessId(), browserPid);
 
   first.reset();
   EXPECT_TRUE(Alive(browserPid));
@@ -109,7 +109,7 @@ TEST_F(ChromiumRelayAttachTest, TheBrowserEndsOnceItsLastWindowIsClosedAndNoProg
   auto first = std::make_unique<ChromiumBrowser>(Options());
   RecordedStatus status;
   SubmitStock(*first, u"1", status);
-  const pid_t browserPid = first->ProcessIdForTesting();
+  const pid_t browserPid = first->ProcessId();
   const pid_t relayPid = first->RelayProcessIdForTesting();
   first.reset();
   EXPECT_FALSE(relay::WaitForProcessEnd(relayPid, 500)) << "ended with a window open";

@@ -5,13 +5,13 @@
 #include "automation/browser_port.h"
 #include "automation/chromium/chromium_browser.h"
 
-namespace kobalist::testing {
+namespace kobalist::demo {
 
 // The process id of the browser that this platform's browser adapter (Chromium on Linux)
-// made by MakeBrowserApplication runs; 0 when none runs. For tests that tell one browser
-// process from another.
+// made by MakeBrowserApplication runs; 0 when none runs. For the demo's memory figures and
+// for tests that tell one browser process from another.
 inline pid_t BrowserProcessId(BrowserApplication& browsers) {
-  return dynamic_cast<ChromiumBrowser&>(browsers).ProcessIdForTesting();
+  return dynamic_cast<ChromiumBrowser&>(browsers).ProcessId();
 }
 
-}  // namespace kobalist::testing
+}  // namespace kobalist::demo
