@@ -24,7 +24,7 @@ int32_t ReadWindowInteger(const std::u16string& text, std::u16string_view field)
   return *value;
 }
 
-// Mended: a price below 1 yen is never handed to the marketplace.
+// A price below 1 yen is never handed to the marketplace.
 std::u16string SubmittablePrice(int64_t price) {
   if (price < std::numeric_limits<int32_t>::min() || price > std::numeric_limits<int32_t>::max()) {
     throw OperationFailure(FailureKind::kNumberOutOfRange,

@@ -6,7 +6,8 @@
 namespace kobalist {
 
 // The price to submit: the sheet's price, or an undercut of the lowest price that the
-// update page shows. One rule lives for one run; the lowest price carries over rows.
+// update page shows. One rule lives for one run. A page without a lowest price leaves
+// lowestPrice() as an earlier page gave it, but nothing is undercut from that value.
 class UndercutRule {
  public:
   // Reads the digits between the first "最低価格" and the first "円" within 50 characters
@@ -20,6 +21,8 @@ class UndercutRule {
                                const std::u16string& undercutThresholdText,
                                const std::u16string& undercutAmountText) const;
 
+  // The lowest price the last page that showed one gave (0 before any); what an undercut
+  // price was computed from, for the run's record of the row.
   int32_t lowestPrice() const { return lowestPrice_; }
 
  private:

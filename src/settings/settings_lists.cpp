@@ -73,6 +73,7 @@ constexpr std::array kEntries = {
 // Resume-on-error: a window that refuses a value, or cannot give one, throws; only that
 // step is lost.
 void RestoreSettings(SettingsTarget& window, const std::u16string& iniPath) {
+  if (iniPath.empty()) return;
   for (const SettingsEntry& entry : kEntries) {
     try {
       entry.restore(window, GetINIValue(entry.key, entry.section, iniPath));
@@ -82,6 +83,7 @@ void RestoreSettings(SettingsTarget& window, const std::u16string& iniPath) {
 }
 
 void SaveSettings(const SettingsTarget& window, const std::u16string& iniPath) {
+  if (iniPath.empty()) return;
   // The per-user place comes into being at the first save; a folder that cannot be made
   // shows as the writes failing.
   std::error_code ignored;

@@ -25,11 +25,12 @@
 namespace kobalist {
 namespace {
 
-// The inside area at design, and where it begins on the screen when no position is saved.
-constexpr int kDesignLeft = 180;
-constexpr int kDesignTop = 450;
-constexpr int kDesignClientWidth = 5790;
-constexpr int kDesignClientHeight = 5475;
+// The form's initial inside area in twips, and where it begins on the screen when no
+// position is saved.
+constexpr int kInitialLeft = 180;
+constexpr int kInitialTop = 450;
+constexpr int kInitialClientWidth = 5790;
+constexpr int kInitialClientHeight = 5475;
 // A window that does not show its command row is no use: a saved size smaller than that is
 // not restored.
 constexpr int kCommandRowRight = 4935;
@@ -119,8 +120,8 @@ Form1::Form1(RunPlatform& runPlatform, RunRecorder& runRecorder, WindowPlatform&
   setWindowTitle(QString::fromUtf16(window_texts::kTitle));
   setWindowIcon(QIcon(QPixmap::fromImage(DrawWindowIcon())));
   UseTheDesignFont(*this);
-  setGeometry(TwipsToPixels(kDesignLeft), TwipsToPixels(kDesignTop),
-              TwipsToPixels(kDesignClientWidth), TwipsToPixels(kDesignClientHeight));
+  setGeometry(TwipsToPixels(kInitialLeft), TwipsToPixels(kInitialTop),
+              TwipsToPixels(kInitialClientWidth), TwipsToPixels(kInitialClientHeight));
   ConnectEvents();
   // The platform window exists from here on, so its frame margins are known wherever the
   // window system tells them before the window is shown.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "settings/settings_file.h"
@@ -33,6 +34,21 @@ TEST_F(SettingsListsTest, FirstStartKeepsTheDesignAndShowsErrorInEveryText) {
   EXPECT_EQ(window_.height, 6000);
   for (Text text : kAllTexts) EXPECT_EQ(window_.GetText(text), u"ERROR");
   EXPECT_EQ(window_.check1, 0);
+}
+
+// Without a settings path (no place for the file was found) the window keeps its own
+// values and nothing is written, not even beside the working folder.
+TEST_F(SettingsListsTest, AnEmptyPathRestoresAndSavesNothing) {
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  std::filesystem::current_path(folder_.Root());
+  window_.texts = {{Text::kKaisi, u"2"}};
+  RestoreSettings(window_, u"");
+  SaveSettings(window_, u"");
+  std::filesystem::current_path(workingFolder);
+  EXPECT_EQ(window_.GetText(Text::kKaisi), u"2");
+  EXPECT_EQ(window_.GetText(Text::kSaishu), u"");
+  EXPECT_EQ(window_.left, 1200);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.Root()));
 }
 
 TEST_F(SettingsListsTest, FirstCloseCreatesTheFileWithAllTwelveKeysInOrder) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "automation/calc/calc_cell_value.h"
+#include "automation/calc/calc_cell_reader.h"
 #include "automation/calc/office_connection.h"
 #include "automation/spreadsheet_port.h"
 

@@ -1,4 +1,4 @@
-#include "automation/calc/calc_cell_value.h"
+#include "automation/calc/calc_cell_reader.h"
 
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
