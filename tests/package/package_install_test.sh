@@ -36,6 +36,8 @@ if dpkg-deb -c "$deb" | grep -E '\.so(\.|$)'; then fail "the package bundles lib
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 [ -x "$root/usr/bin/kobalist" ] || fail "no /usr/bin/kobalist"
+# The Chromium adapter finds its relay beside the program.
+[ -x "$root/usr/bin/kobalist-browser-relay" ] || fail "no kobalist-browser-relay beside kobalist"
 
 desktop=$(ls "$root"/usr/share/applications/*.desktop)
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
