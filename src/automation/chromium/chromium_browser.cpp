@@ -7,6 +7,7 @@
 #include "automation/chromium/chromium_instance.h"
 #include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/chromium_window.h"
+#include "automation/chromium/devtools_call.h"
 #include "automation/chromium/profile_folder.h"
 #include "automation/chromium/relay/chromium_process.h"
 #include "base/text_encoding.h"
@@ -20,16 +21,20 @@ ChromiumBrowser::~ChromiumBrowser() {
 }
 
 std::vector<std::unique_ptr<BrowserWindow>> ChromiumBrowser::OpenWindows() {
-  std::vector<std::unique_ptr<BrowserWindow>> windows;
-  for (auto& targetId : Running().tabs().PageTargets()) {
-    windows.push_back(std::make_unique<ChromiumWindow>(instance_, std::move(targetId)));
-  }
-  return windows;
+  return DevToolsCall(chromium_texts::kListWindows, [&] {
+    std::vector<std::unique_ptr<BrowserWindow>> windows;
+    for (auto& targetId : Running().tabs().PageTargets()) {
+      windows.push_back(std::make_unique<ChromiumWindow>(instance_, std::move(targetId)));
+    }
+    return windows;
+  });
 }
 
 std::unique_ptr<BrowserWindow> ChromiumBrowser::NewWindow() {
-  std::string targetId = Running().tabs().CreateWindow();
-  return std::make_unique<ChromiumWindow>(instance_, std::move(targetId));
+  return DevToolsCall(chromium_texts::kNewWindow, [&]() -> std::unique_ptr<BrowserWindow> {
+    std::string targetId = Running().tabs().CreateWindow();
+    return std::make_unique<ChromiumWindow>(instance_, std::move(targetId));
+  });
 }
 
 pid_t ChromiumBrowser::ProcessId() const {

@@ -44,6 +44,18 @@ inline std::string CommandFailed(const std::string& method) {
   return "ブラウザへの命令 " + method + " が失敗しました";
 }
 inline constexpr char kAnswerNotUnderstood[] = "ブラウザから解釈できない応答が届きました";
+inline std::string AnswerOfUnexpectedShape(const std::string& error) {
+  return "ブラウザの応答が想定した形ではありません（" + error + "）";
+}
+
+// The adapter's public operations, as the failure of one names it.
+inline constexpr char kListWindows[] = "ブラウザのウィンドウの一覧の取得";
+inline constexpr char kNewWindow[] = "新しいブラウザのウィンドウの作成";
+inline constexpr char kReadAddress[] = "ウィンドウのアドレスの読み取り";
+inline std::string NavigationTo(const std::string& url) { return "ページ " + url + " への移動"; }
+inline constexpr char kShowWindow[] = "ウィンドウの表示";
+inline constexpr char kResizeWindow[] = "ウィンドウの大きさの変更";
+inline constexpr char kAwaitLoad[] = "ページの読み込みの待機";
 
 // Pages.
 inline constexpr char kUnknownAddress[] = "（アドレス不明）";

@@ -2,6 +2,7 @@
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools_call.h"
 #include "automation/chromium/page_scripts.h"
 #include "base/text_encoding.h"
 
@@ -36,19 +37,23 @@ ChromiumWindow::ChromiumWindow(std::shared_ptr<ChromiumInstance> browser, std::s
     : browser_(std::move(browser)), targetId_(std::move(targetId)) {}
 
 std::u16string ChromiumWindow::LocationURL() {
-  browser_->tabs().CheckTargetOpen(targetId_);
-  json info = browser_->connection().Call("Target.getTargetInfo", {{"targetId", targetId_}});
-  return FromUtf8(info.at("targetInfo").value("url", std::string()));
+  return DevToolsCall(chromium_texts::kReadAddress, [&] {
+    browser_->tabs().CheckTargetOpen(targetId_);
+    json info = browser_->connection().Call("Target.getTargetInfo", {{"targetId", targetId_}});
+    return FromUtf8(info.at("targetInfo").value("url", std::string()));
+  });
 }
 
 void ChromiumWindow::Navigate(const std::u16string& url) {
-  PageSession& session = Session();
-  std::string address = ToUtf8(url);
-  int armed = session.ArmNavigation();
-  browser_->connection().Post("Page.navigate", {{"url", address}}, session.sessionId(),
-                              [&session, address, armed](const json& reply) {
-                                session.OnNavigateReply(reply, address, armed);
-                              });
+  DevToolsCall(chromium_texts::NavigationTo(ToUtf8(url)), [&] {
+    PageSession& session = Session();
+    std::string address = ToUtf8(url);
+    int armed = session.ArmNavigation();
+    browser_->connection().Post("Page.navigate", {{"url", address}}, session.sessionId(),
+                                [&session, address, armed](const json& reply) {
+                                  session.OnNavigateReply(reply, address, armed);
+                                });
+  });
 }
 
 json ChromiumWindow::WindowBounds() {
@@ -68,34 +73,40 @@ void ChromiumWindow::SetWindowBounds(const json& bounds) {
 }
 
 void ChromiumWindow::SetVisible(bool visible) {
-  if (!visible) {
-    SetWindowBounds({{"windowState", "minimized"}});
-    return;
-  }
-  if (WindowBounds().at("bounds").value("windowState", "") == "minimized") {
-    SetWindowBounds({{"windowState", "normal"}});
-  }
-  browser_->connection().Call("Target.activateTarget", {{"targetId", targetId_}});
+  DevToolsCall(chromium_texts::kShowWindow, [&] {
+    if (!visible) {
+      SetWindowBounds({{"windowState", "minimized"}});
+      return;
+    }
+    if (WindowBounds().at("bounds").value("windowState", "") == "minimized") {
+      SetWindowBounds({{"windowState", "normal"}});
+    }
+    browser_->connection().Call("Target.activateTarget", {{"targetId", targetId_}});
+  });
 }
 
 void ChromiumWindow::SetSize(int width, int height) {
-  SetWindowBounds({{"width", width}, {"height", height}});
+  DevToolsCall(chromium_texts::kResizeWindow, [&] {
+    SetWindowBounds({{"width", width}, {"height", height}});
+  });
 }
 
 void ChromiumWindow::WaitWhileBusy() {
-  PageSession& session = Session();
-  DevToolsConnection& connection = browser_->connection();
-  connection.WaitUntil([&] {
-    return !session.Busy() || session.HasPendingFailure() ||
-           connection.SessionClosedReason(session.sessionId()).has_value();
+  DevToolsCall(chromium_texts::kAwaitLoad, [&] {
+    PageSession& session = Session();
+    DevToolsConnection& connection = browser_->connection();
+    connection.WaitUntil([&] {
+      return !session.Busy() || session.HasPendingFailure() ||
+             connection.SessionClosedReason(session.sessionId()).has_value();
+    });
+    Session();
+    if (auto unreachable = session.TakeUnreachablePage()) {
+      std::string error = unreachable->error.empty() ? ErrorPageCode(session, unreachable->frameId)
+                                                     : unreachable->error;
+      throw ChromiumFailure(FailureKind::kPageFailed,
+                            chromium_texts::PageOpenFailed(unreachable->url), error);
+    }
   });
-  Session();
-  if (auto unreachable = session.TakeUnreachablePage()) {
-    std::string error = unreachable->error.empty() ? ErrorPageCode(session, unreachable->frameId)
-                                                   : unreachable->error;
-    throw ChromiumFailure(FailureKind::kPageFailed,
-                          chromium_texts::PageOpenFailed(unreachable->url), error);
-  }
 }
 
 std::string ChromiumWindow::ErrorPageCode(PageSession& session, const std::string& frameId) {
@@ -117,21 +128,27 @@ std::string ChromiumWindow::ErrorPageCode(PageSession& session, const std::strin
 }
 
 void ChromiumWindow::WaitForReadyStateComplete() {
-  PageSession& session = Session();
-  for (;;) {
-    auto reply = CallOnDocument(session, page_scripts::kReadyStateComplete, json::array(), true);
-    ReportPendingFailure(session);
-    if (!reply.error) return;
-    if (!DocumentWasReplaced(*reply.error)) {
-      throw ChromiumFailure(FailureKind::kPageFailed,
-                            chromium_texts::ReadyWaitFailed(AddressForFailure()), *reply.error);
+  DevToolsCall(chromium_texts::kAwaitLoad, [&] {
+    PageSession& session = Session();
+    for (;;) {
+      auto reply = CallOnDocument(session, page_scripts::kReadyStateComplete, json::array(), true);
+      ReportPendingFailure(session);
+      if (!reply.error) return;
+      if (!DocumentWasReplaced(*reply.error)) {
+        throw ChromiumFailure(FailureKind::kPageFailed,
+                              chromium_texts::ReadyWaitFailed(AddressForFailure()), *reply.error);
+      }
     }
-  }
+  });
 }
 
-std::u16string ChromiumWindow::RootInnerHTML() { return RootMarkup(false); }
+std::u16string ChromiumWindow::RootInnerHTML() {
+  return DevToolsCall(chromium_texts::kReadRootInnerHtml, [&] { return RootMarkup(false); });
+}
 
-std::u16string ChromiumWindow::RootOuterHTML() { return RootMarkup(true); }
+std::u16string ChromiumWindow::RootOuterHTML() {
+  return DevToolsCall(chromium_texts::kReadRootOuterHtml, [&] { return RootMarkup(true); });
+}
 
 std::u16string ChromiumWindow::RootMarkup(bool outer) {
   json answer = RunOnDocument(
@@ -143,23 +160,27 @@ std::u16string ChromiumWindow::RootMarkup(bool outer) {
 }
 
 void ChromiumWindow::SetValueByName(const std::u16string& name, const std::u16string& value) {
-  std::string element = ToUtf8(name);
-  RunOnDocument(page_scripts::kSetValueByName, json::array({element, ToUtf8(value)}),
-                chromium_texts::SetValueOf(element), element);
+  DevToolsCall(chromium_texts::SetValueOf(ToUtf8(name)), [&] {
+    std::string element = ToUtf8(name);
+    RunOnDocument(page_scripts::kSetValueByName, json::array({element, ToUtf8(value)}),
+                  chromium_texts::SetValueOf(element), element);
+  });
 }
 
 void ChromiumWindow::SubmitFormByName(const std::u16string& name) {
-  PageSession& session = Session();
-  std::string element = ToUtf8(name);
-  session.ArmSubmission();
-  try {
-    RunOnDocument(page_scripts::kSubmitFormByName, json::array({element}),
-                  chromium_texts::SubmitFormOf(element), element);
-  } catch (...) {
-    session.DisarmBusy();
-    throw;
-  }
-  session.OnSubmitted();
+  DevToolsCall(chromium_texts::SubmitFormOf(ToUtf8(name)), [&] {
+    PageSession& session = Session();
+    std::string element = ToUtf8(name);
+    session.ArmSubmission();
+    try {
+      RunOnDocument(page_scripts::kSubmitFormByName, json::array({element}),
+                    chromium_texts::SubmitFormOf(element), element);
+    } catch (...) {
+      session.DisarmBusy();
+      throw;
+    }
+    session.OnSubmitted();
+  });
 }
 
 PageSession& ChromiumWindow::Session() {
