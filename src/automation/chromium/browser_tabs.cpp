@@ -29,17 +29,50 @@ const BrowserTabs::BrowserEvent BrowserTabs::kBrowserEvents[] = {
 
 // Events of a driven tab's session. Lifecycle events stay off: the frames' navigated,
 // started and stopped loading and the main frame's load event are all the busy tracking
-// needs, at a fraction of the messages.
+// needs, at a fraction of the messages; the main world's execution contexts let page
+// functions run without looking the document up first.
 const BrowserTabs::SessionEvent BrowserTabs::kSessionEvents[] = {
-    {"Page.javascriptDialogOpening", &BrowserTabs::OnDialogOpening},
-    {"Page.frameNavigated", &BrowserTabs::OnFrameNavigated},
-    {"Page.frameStartedLoading", &BrowserTabs::OnFrameStartedLoading},
-    {"Page.frameStoppedLoading", &BrowserTabs::OnFrameStoppedLoading},
-    {"Page.frameRequestedNavigation", &BrowserTabs::OnFrameRequestedNavigation},
-    {"Page.windowOpen", &BrowserTabs::OnWindowOpen},
-    {"Page.loadEventFired", &BrowserTabs::OnLoadEventFired},
-    {"Inspector.targetCrashed", &BrowserTabs::OnSessionCrashed},
-    {"Inspector.targetReloadedAfterCrash", &BrowserTabs::OnReloadedAfterCrash},
+    {"Page.javascriptDialogOpening",
+     [](BrowserTabs& tabs, PageSession& session, const json& params) {
+       tabs.OnDialogOpening(session, params);
+     }},
+    {"Page.frameNavigated",
+     [](BrowserTabs&, PageSession& session, const json& params) {
+       session.OnFrameNavigated(params.at("frame"));
+     }},
+    {"Page.frameStartedLoading",
+     [](BrowserTabs&, PageSession& session, const json& params) {
+       session.OnFrameStartedLoading(Text(params, "frameId"));
+     }},
+    {"Page.frameStoppedLoading",
+     [](BrowserTabs&, PageSession& session, const json& params) {
+       session.OnFrameStoppedLoading(Text(params, "frameId"));
+     }},
+    {"Page.frameRequestedNavigation",
+     [](BrowserTabs&, PageSession& session, const json& params) {
+       session.OnNavigationRequested(Text(params, "frameId"), Text(params, "disposition"),
+                                     Text(params, "url"));
+     }},
+    {"Page.windowOpen",
+     [](BrowserTabs&, PageSession& session, const json& params) {
+       session.OnWindowOpen(Text(params, "url"), Text(params, "windowName"));
+     }},
+    {"Page.loadEventFired",
+     [](BrowserTabs&, PageSession& session, const json&) { session.OnLoadEventFired(); }},
+    {"Runtime.executionContextCreated",
+     [](BrowserTabs&, PageSession& session, const json& params) {
+       session.OnExecutionContextCreated(params.at("context"));
+     }},
+    {"Runtime.executionContextDestroyed",
+     [](BrowserTabs&, PageSession& session, const json& params) {
+       session.OnExecutionContextDestroyed(params.value("executionContextId", 0));
+     }},
+    {"Runtime.executionContextsCleared",
+     [](BrowserTabs&, PageSession& session, const json&) { session.OnExecutionContextsCleared(); }},
+    {"Inspector.targetCrashed", [](BrowserTabs& tabs, PageSession& session,
+                                   const json&) { tabs.MarkCrashed(session.targetId()); }},
+    {"Inspector.targetReloadedAfterCrash", [](BrowserTabs& tabs, PageSession& session,
+                                              const json&) { tabs.OnReloadedAfterCrash(session); }},
 };
 
 BrowserTabs::BrowserTabs(DevToolsConnection& connection) : connection_(connection) {}
@@ -66,7 +99,7 @@ void BrowserTabs::OnEvent(const json& event) {
   auto session = sessionsById_.find(sessionId->get<std::string>());
   if (session == sessionsById_.end()) return;
   for (const auto& handled : kSessionEvents) {
-    if (handled.method == method) (this->*handled.handle)(*session->second, params);
+    if (handled.method == method) handled.handle(*this, *session->second, params);
   }
 }
 
@@ -118,6 +151,7 @@ PageSession& BrowserTabs::Session(const std::string& targetId) {
   sessionsByTarget_[targetId] = std::move(session);
 
   connection_.Call("Page.enable", json::object(), sessionId);
+  connection_.Call("Runtime.enable", json::object(), sessionId);
   json tree = connection_.Call("Page.getFrameTree", json::object(), sessionId);
   const json& frame = tree.at("frameTree").at("frame");
   page.SetMainFrame(Text(frame, "id"), Text(frame, "loaderId"));
@@ -164,36 +198,7 @@ void BrowserTabs::OnDialogOpening(PageSession& session, const json& params) {
   }
 }
 
-void BrowserTabs::OnFrameNavigated(PageSession& session, const json& params) {
-  session.OnFrameNavigated(params.at("frame"));
-}
-
-void BrowserTabs::OnFrameStartedLoading(PageSession& session, const json& params) {
-  session.OnFrameStartedLoading(Text(params, "frameId"));
-}
-
-void BrowserTabs::OnFrameStoppedLoading(PageSession& session, const json& params) {
-  session.OnFrameStoppedLoading(Text(params, "frameId"));
-}
-
-void BrowserTabs::OnFrameRequestedNavigation(PageSession& session, const json& params) {
-  session.OnNavigationRequested(Text(params, "frameId"), Text(params, "disposition"),
-                                Text(params, "url"));
-}
-
-void BrowserTabs::OnWindowOpen(PageSession& session, const json& params) {
-  session.OnWindowOpen(Text(params, "url"), Text(params, "windowName"));
-}
-
-void BrowserTabs::OnLoadEventFired(PageSession& session, const json&) {
-  session.OnLoadEventFired();
-}
-
-void BrowserTabs::OnSessionCrashed(PageSession& session, const json&) {
-  MarkCrashed(session.targetId());
-}
-
-void BrowserTabs::OnReloadedAfterCrash(PageSession& session, const json&) {
+void BrowserTabs::OnReloadedAfterCrash(PageSession& session) {
   crashedTargets_.erase(session.targetId());
   connection_.ReopenSession(session.sessionId());
   session.OnReloadedAfterCrash();

@@ -39,7 +39,8 @@ class BrowserTabs {
 
  private:
   using BrowserHandler = void (BrowserTabs::*)(const nlohmann::json& params);
-  using SessionHandler = void (BrowserTabs::*)(PageSession& session, const nlohmann::json& params);
+  using SessionHandler = void (*)(BrowserTabs& tabs, PageSession& session,
+                                  const nlohmann::json& params);
   struct BrowserEvent {
     std::string_view method;
     BrowserHandler handle;
@@ -57,14 +58,7 @@ class BrowserTabs {
   void OnTargetInfoChanged(const nlohmann::json& params);
   void OnDetachedFromTarget(const nlohmann::json& params);
   void OnDialogOpening(PageSession& session, const nlohmann::json& params);
-  void OnFrameNavigated(PageSession& session, const nlohmann::json& params);
-  void OnFrameStartedLoading(PageSession& session, const nlohmann::json& params);
-  void OnFrameStoppedLoading(PageSession& session, const nlohmann::json& params);
-  void OnFrameRequestedNavigation(PageSession& session, const nlohmann::json& params);
-  void OnWindowOpen(PageSession& session, const nlohmann::json& params);
-  void OnLoadEventFired(PageSession& session, const nlohmann::json& params);
-  void OnSessionCrashed(PageSession& session, const nlohmann::json& params);
-  void OnReloadedAfterCrash(PageSession& session, const nlohmann::json& params);
+  void OnReloadedAfterCrash(PageSession& session);
 
   void CloseTarget(const std::string& targetId, const std::string& reason);
   void MarkCrashed(const std::string& targetId);

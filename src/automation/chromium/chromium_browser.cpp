@@ -37,6 +37,10 @@ std::unique_ptr<BrowserWindow> ChromiumBrowser::NewWindow() {
   });
 }
 
+DevToolsConnection::Traffic ChromiumBrowser::PipeTraffic() const {
+  return instance_ ? instance_->connection().traffic() : DevToolsConnection::Traffic{};
+}
+
 pid_t ChromiumBrowser::ProcessId() const {
   return instance_ && instance_->IsRunning() ? instance_->Pid() : 0;
 }

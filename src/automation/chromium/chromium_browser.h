@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "automation/browser_port.h"
+#include "automation/chromium/devtools_connection.h"
 
 namespace kobalist {
 
@@ -48,6 +49,9 @@ class ChromiumBrowser : public BrowserApplication {
   // waiting for both by process id. The program never does: its browser is the user's.
   void QuitBrowser();
 
+  // The messages and bytes that crossed the DevTools pipe of the browser now connected,
+  // for measuring; all zero before the first connection.
+  DevToolsConnection::Traffic PipeTraffic() const;
   // The running browser's process id; 0 when none runs.
   pid_t ProcessId() const;
   // The process id of the relay holding the browser's pipe; 0 when none runs.

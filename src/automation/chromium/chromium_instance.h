@@ -35,6 +35,7 @@ class ChromiumInstance {
   pid_t Pid() const { return browserPid_; }
   pid_t RelayPid() const { return relay_.relayPid; }
   DevToolsConnection& connection() { return connection_; }
+  const DevToolsConnection& connection() const { return connection_; }
 
   BrowserTabs& tabs() { return tabs_; }
 

@@ -16,7 +16,7 @@ namespace {
 // new document.
 bool DocumentWasReplaced(const std::string& error) {
   for (const char* text : {"Execution context was destroyed", "Cannot find context",
-                           "Could not find object", "Inspected target navigated or closed"}) {
+                           "Inspected target navigated or closed"}) {
     if (error.find(text) != std::string::npos) return true;
   }
   return false;
@@ -130,14 +130,13 @@ std::string ChromiumWindow::ErrorPageCode(PageSession& session, const std::strin
 void ChromiumWindow::WaitForReadyStateComplete() {
   DevToolsCall(chromium_texts::kAwaitLoad, [&] {
     PageSession& session = Session();
-    for (;;) {
-      auto reply = CallOnDocument(session, page_scripts::kReadyStateComplete, json::array(), true);
-      ReportPendingFailure(session);
-      if (!reply.error) return;
-      if (!DocumentWasReplaced(*reply.error)) {
-        throw ChromiumFailure(FailureKind::kPageFailed,
-                              chromium_texts::ReadyWaitFailed(AddressForFailure()), *reply.error);
-      }
+    // A document that has fired its load event reads "complete" already.
+    if (session.CurrentDocumentLoaded()) return;
+    auto reply = CallOnDocument(session, page_scripts::kReadyStateComplete, json::array(), true);
+    ReportPendingFailure(session);
+    if (reply.error) {
+      throw ChromiumFailure(FailureKind::kPageFailed,
+                            chromium_texts::ReadyWaitFailed(AddressForFailure()), *reply.error);
     }
   });
 }
@@ -202,30 +201,26 @@ DevToolsConnection::Reply ChromiumWindow::CallOnDocument(PageSession& session, c
                  {"arguments", std::move(callArguments)},
                  {"returnByValue", true},
                  {"awaitPromise", awaitPromise}};
-  // A remembered document object saves a round trip per call; when the document has been
-  // replaced before the browser told us, the call is made once more on a fresh one.
-  std::string objectId = session.DocumentObject();
-  bool remembered = !objectId.empty();
+  // The function runs in the main world, whose global object is its `this`; a world that
+  // went with its document before the browser told us is waited for anew.
   for (;;) {
-    if (objectId.empty()) {
-      auto document =
-          connection.TryCall("Runtime.evaluate", {{"expression", "document"}}, session.sessionId());
-      if (document.error) return document;
-      objectId = document.result.at("result").value("objectId", std::string());
-      session.RememberDocumentObject(objectId);
+    int world = session.MainWorld();
+    if (world != 0) {
+      params["executionContextId"] = world;
+      auto reply = connection.TryCall("Runtime.callFunctionOn", params, session.sessionId());
+      if (!reply.error || !DocumentWasReplaced(*reply.error)) {
+        if (!reply.error && reply.result.contains("exceptionDetails")) {
+          return {json(),
+                  chromium_texts::ScriptError(ExceptionText(reply.result["exceptionDetails"]))};
+        }
+        return reply;
+      }
     }
-    params["objectId"] = objectId;
-    auto reply = connection.TryCall("Runtime.callFunctionOn", params, session.sessionId());
-    if (reply.error && remembered && DocumentWasReplaced(*reply.error)) {
-      session.ForgetDocumentObject();
-      objectId.clear();
-      remembered = false;
-      continue;
-    }
-    if (!reply.error && reply.result.contains("exceptionDetails")) {
-      return {json(), chromium_texts::ScriptError(ExceptionText(reply.result["exceptionDetails"]))};
-    }
-    return reply;
+    connection.WaitUntil([&] {
+      return session.MainWorld() != world || session.HasPendingFailure() ||
+             connection.SessionClosedReason(session.sessionId()).has_value();
+    });
+    ReportPendingFailure(session);
   }
 }
 

@@ -90,6 +90,8 @@ int DevToolsConnection::Send(const std::string& method, const json& params,
   if (!sessionId.empty()) message["sessionId"] = sessionId;
   std::string text = message.dump(-1, ' ', false, json::error_handler_t::replace);
   text.push_back('\0');
+  ++traffic_.messagesSent;
+  traffic_.bytesSent += text.size();
   size_t sent = 0;
   while (sent < text.size()) {
     ssize_t written = send(socket_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
@@ -105,24 +107,43 @@ int DevToolsConnection::Send(const std::string& method, const json& params,
 
 void DevToolsConnection::ReadAndDispatch() {
   if (!open_) ThrowGone(chromium_texts::kAwaitingReply);
-  size_t end = received_.find('\0', dispatched_);
-  while (end == std::string::npos) {
-    received_.erase(0, dispatched_);
-    dispatched_ = 0;
-    char buffer[65536];
-    ssize_t count = recv(socket_, buffer, sizeof buffer, 0);
+  for (;;) {
+    const char* data = buffer_.data();
+    const void* nul = std::memchr(data + scanned_, '\0', received_ - scanned_);
+    if (nul != nullptr) {
+      size_t end = static_cast<const char*>(nul) - data;
+      std::string_view text(data + dispatched_, end - dispatched_);
+      dispatched_ = scanned_ = end + 1;
+      ++traffic_.messagesReceived;
+      Dispatch(text);
+      return;
+    }
+    scanned_ = received_;
+    MakeRoomToReceive();
+    ssize_t count = recv(socket_, buffer_.data() + received_, buffer_.size() - received_, 0);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       open_ = false;
       ThrowGone(chromium_texts::kAwaitingReply);
     }
-    size_t searchFrom = received_.size();
-    received_.append(buffer, static_cast<size_t>(count));
-    end = received_.find('\0', searchFrom);
+    received_ += static_cast<size_t>(count);
+    traffic_.bytesReceived += static_cast<size_t>(count);
   }
-  std::string_view text(received_.data() + dispatched_, end - dispatched_);
-  dispatched_ = end + 1;
-  Dispatch(text);
+}
+
+void DevToolsConnection::MakeRoomToReceive() {
+  // Messages are read straight into the buffer, in blocks as large as its free end; the
+  // part of a message already read moves to the front only when the end is full.
+  if (dispatched_ == received_) dispatched_ = scanned_ = received_ = 0;
+  if (received_ < buffer_.size()) return;
+  if (dispatched_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + dispatched_, received_ - dispatched_);
+    received_ -= dispatched_;
+    scanned_ -= dispatched_;
+    dispatched_ = 0;
+  } else {
+    buffer_.resize(buffer_.size() * 2);
+  }
 }
 
 bool DevToolsConnection::MayBeHandled(std::string_view text) const {
@@ -136,6 +157,7 @@ bool DevToolsConnection::MayBeHandled(std::string_view text) const {
 
 void DevToolsConnection::Dispatch(std::string_view text) {
   if (!MayBeHandled(text)) return;
+  ++traffic_.messagesParsed;
   json message = json::parse(text, nullptr, false);
   if (message.is_discarded()) {
     // Rare enough to parse twice: only a page text with an unpaired surrogate does it.

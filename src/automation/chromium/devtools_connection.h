@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kobalist {
 
@@ -15,6 +16,15 @@ namespace kobalist {
 // the pipe every call fails at once.
 class DevToolsConnection {
  public:
+  // What has crossed the pipe so far, for measuring.
+  struct Traffic {
+    size_t messagesSent = 0;
+    size_t bytesSent = 0;
+    size_t messagesReceived = 0;
+    size_t bytesReceived = 0;
+    // Received messages parsed as JSON; the others were events dropped unread.
+    size_t messagesParsed = 0;
+  };
   using EventHandler = std::function<void(const nlohmann::json& event)>;
   using ReplyHandler = std::function<void(const nlohmann::json& reply)>;
 
@@ -51,14 +61,18 @@ class DevToolsConnection {
   void ReopenSession(const std::string& sessionId) { closedSessions_.erase(sessionId); }
   std::optional<std::string> SessionClosedReason(const std::string& sessionId) const;
   bool IsOpen() const { return open_; }
+  const Traffic& traffic() const { return traffic_; }
   // Throws OperationFailure, naming what was being done, when the browser is gone.
   void CheckOpen(const std::string& doing) const;
   // From now on every call fails as if the browser had gone.
   void Close() { open_ = false; }
 
  private:
+  static constexpr size_t kReceiveBlock = size_t{256} * 1024;
+
   int Send(const std::string& method, const nlohmann::json& params, const std::string& sessionId);
   void ReadAndDispatch();
+  void MakeRoomToReceive();
   void Dispatch(std::string_view text);
   // False for an event the program does not handle, told from the message's opening.
   bool MayBeHandled(std::string_view text) const;
@@ -69,9 +83,13 @@ class DevToolsConnection {
   EventHandler onEvent_;
   bool open_ = true;
   int nextId_ = 1;
-  std::string received_;
-  // Bytes of received_ already dispatched; dropped before the next read.
+  // Received bytes: [0, dispatched_) dispatched, [dispatched_, received_) still to come,
+  // searched for the end of a message up to scanned_.
+  std::vector<char> buffer_ = std::vector<char>(kReceiveBlock);
   size_t dispatched_ = 0;
+  size_t scanned_ = 0;
+  size_t received_ = 0;
+  Traffic traffic_;
   std::map<int, ReplyHandler> replyHandlers_;
   std::map<int, nlohmann::json> awaitedReplies_;
   std::set<int> awaited_;

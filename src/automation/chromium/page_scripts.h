@@ -2,37 +2,41 @@
 
 namespace kobalist::page_scripts {
 
-// Functions run with the document as `this`. Names and values come in as call arguments,
+// Functions run in the page's main world with its global object as `this` (whose
+// document the page cannot replace). Names and values come in as call arguments,
 // never as script text. Each answers {status, url[, html]}: status "ok", "no-element",
 // "no-form" or "no-root"; url is the document's address for failure texts. The page's
 // own objects are bypassed through the prototypes, so a field named "submit" or a page
 // that replaces getElementsByName changes nothing.
 
 inline constexpr char kSetValueByName[] = R"(function (name, value) {
-  const element = Document.prototype.getElementsByName.call(this, name)[0];
-  if (!element) return {status: 'no-element', url: this.URL};
+  const document = this.document;
+  const element = Document.prototype.getElementsByName.call(document, name)[0];
+  if (!element) return {status: 'no-element', url: document.URL};
   element.value = value;
-  return {status: 'ok', url: this.URL};
+  return {status: 'ok', url: document.URL};
 })";
 
 inline constexpr char kSubmitFormByName[] = R"(function (name) {
-  const element = Document.prototype.getElementsByName.call(this, name)[0];
-  if (!element) return {status: 'no-element', url: this.URL};
+  const document = this.document;
+  const element = Document.prototype.getElementsByName.call(document, name)[0];
+  if (!element) return {status: 'no-element', url: document.URL};
   const form = element.form;
-  if (!(form instanceof HTMLFormElement)) return {status: 'no-form', url: this.URL};
+  if (!(form instanceof HTMLFormElement)) return {status: 'no-form', url: document.URL};
   HTMLFormElement.prototype.submit.call(form);
-  return {status: 'ok', url: this.URL};
+  return {status: 'ok', url: document.URL};
 })";
 
 inline constexpr char kRootMarkup[] = R"(function (outer) {
-  const root = this.documentElement;
-  if (!root) return {status: 'no-root', url: this.URL};
-  return {status: 'ok', url: this.URL, html: outer ? root.outerHTML : root.innerHTML};
+  const document = this.document;
+  const root = document.documentElement;
+  if (!root) return {status: 'no-root', url: document.URL};
+  return {status: 'ok', url: document.URL, html: outer ? root.outerHTML : root.innerHTML};
 })";
 
 // Resolves once the document's ready state is "complete".
 inline constexpr char kReadyStateComplete[] = R"(function () {
-  const document = this;
+  const document = this.document;
   return new Promise(resolve => {
     if (document.readyState === 'complete') return resolve({status: 'ok', url: document.URL});
     document.addEventListener('readystatechange', function listener() {

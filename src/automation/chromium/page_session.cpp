@@ -87,6 +87,7 @@ void PageSession::OnWindowOpen(const std::string& url, const std::string& window
 void PageSession::OnLoadEventFired() {
   // The browser sends this for the main frame only; the old document can no longer fire
   // it once a new one has committed.
+  loadedLoader_ = committedLoader_;
   if (busy_ && busyFrame_ == mainFrameId_ && committedLoader_ != armedLoader_) EndBusy();
 }
 
@@ -128,16 +129,17 @@ void PageSession::OnReloadedAfterCrash() {
   busy_ = false;
   pendingFailure_.reset();
   unreachablePage_.reset();
-  documentObject_.clear();
 }
 
-std::string PageSession::DocumentObject() const {
-  return documentLoader_ == committedLoader_ ? documentObject_ : std::string();
+void PageSession::OnExecutionContextCreated(const nlohmann::json& context) {
+  const auto& data = context.value("auxData", nlohmann::json::object());
+  if (data.value("isDefault", false) && data.value("frameId", std::string()) == mainFrameId_) {
+    mainWorld_ = context.value("id", 0);
+  }
 }
 
-void PageSession::RememberDocumentObject(std::string objectId) {
-  documentObject_ = std::move(objectId);
-  documentLoader_ = committedLoader_;
+void PageSession::OnExecutionContextDestroyed(int id) {
+  if (id == mainWorld_) mainWorld_ = 0;
 }
 
 void PageSession::SetPendingFailure(OperationFailure failure) {

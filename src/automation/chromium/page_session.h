@@ -62,11 +62,17 @@ class PageSession {
   // The tab's renderer was restarted after a crash: nothing of before is awaited.
   void OnReloadedAfterCrash();
 
-  // The remote object of the main frame's current document, kept while no other document
-  // has committed; empty when none is known.
-  std::string DocumentObject() const;
-  void RememberDocumentObject(std::string objectId);
-  void ForgetDocumentObject() { documentObject_.clear(); }
+  // The main frame's main world (Runtime.executionContextCreated and its ends): page
+  // functions run there without a lookup of the document. 0 while none is known.
+  int MainWorld() const { return mainWorld_; }
+  void OnExecutionContextCreated(const nlohmann::json& context);
+  void OnExecutionContextDestroyed(int id);
+  void OnExecutionContextsCleared() { mainWorld_ = 0; }
+  // The main frame's current document has fired its load event, so its ready state is
+  // "complete".
+  bool CurrentDocumentLoaded() const {
+    return !committedLoader_.empty() && loadedLoader_ == committedLoader_;
+  }
 
   // A failure met between operations (a dialog other than an alert, a navigation the
   // browser refused); the next wait or page operation reports it.
@@ -97,8 +103,8 @@ class PageSession {
   std::string navigationUrl_;
   std::string navigationError_;
   std::optional<UnreachablePage> unreachablePage_;
-  std::string documentObject_;
-  std::string documentLoader_;
+  int mainWorld_ = 0;
+  std::string loadedLoader_;
   std::optional<OperationFailure> pendingFailure_;
 };
 

@@ -45,16 +45,32 @@ TEST_F(PageSessionTest, LoadStoppingWithoutNewDocumentEndsBusyButNotAStaleStop) 
   EXPECT_FALSE(session_.Busy());
 }
 
-TEST_F(PageSessionTest, DocumentObjectIsKeptOnlyWhileItsDocumentIsCurrent) {
-  session_.RememberDocumentObject("document-1");
+// Page functions run in the main frame's main world, known from its creation to its end;
+// the ready state needs no call once the current document has fired its load event.
+TEST_F(PageSessionTest, MainWorldAndLoadedDocumentFollowTheCurrentDocument) {
+  auto created = [&](int id, const std::string& frame, bool isDefault) {
+    session_.OnExecutionContextCreated(
+        {{"id", id}, {"auxData", {{"frameId", frame}, {"isDefault", isDefault}}}});
+  };
+  created(1, "main", true);
+  created(2, "child", true);
+  created(3, "main", false);
+  EXPECT_EQ(session_.MainWorld(), 1);
+  session_.OnExecutionContextDestroyed(2);
+  EXPECT_EQ(session_.MainWorld(), 1);
+  session_.OnExecutionContextDestroyed(1);
+  EXPECT_EQ(session_.MainWorld(), 0);
+  created(4, "main", true);
+  session_.OnExecutionContextsCleared();
+  EXPECT_EQ(session_.MainWorld(), 0);
+
+  EXPECT_FALSE(session_.CurrentDocumentLoaded());
+  session_.OnLoadEventFired();
+  EXPECT_TRUE(session_.CurrentDocumentLoaded());
   Navigated("child", "other");
-  EXPECT_EQ(session_.DocumentObject(), "document-1");
+  EXPECT_TRUE(session_.CurrentDocumentLoaded());
   Navigated("main", "new");
-  EXPECT_EQ(session_.DocumentObject(), "");
-  session_.RememberDocumentObject("document-2");
-  EXPECT_EQ(session_.DocumentObject(), "document-2");
-  session_.ForgetDocumentObject();
-  EXPECT_EQ(session_.DocumentObject(), "");
+  EXPECT_FALSE(session_.CurrentDocumentLoaded());
 }
 
 TEST_F(PageSessionTest, NavigateReplyWithoutLoaderEndsBusyUnlessStale) {
