@@ -20,6 +20,8 @@ struct Cp932CharDecoder::Converter {};
 Cp932CharDecoder::Cp932CharDecoder() = default;
 Cp932CharDecoder::~Cp932CharDecoder() = default;
 
+// The iconv decoder keeps its converter; this one needs none, yet shares the interface.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 char16_t Cp932CharDecoder::Decode(std::string_view character) {
   wchar_t units[2];
   int got = MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, character.data(),

@@ -27,7 +27,7 @@ std::u16string MessageText(DWORD code) {
   return message;
 }
 
-std::u16string WithCode(std::u16string message, unsigned long code) {
+std::u16string WithCode(const std::u16string& message, unsigned long code) {
   return message.empty() ? CodeText(code) : message + u" (" + CodeText(code) + u")";
 }
 

@@ -114,7 +114,7 @@ HRESULT DispatchObject::InvokeOnce(std::u16string_view member, WORD flags, Argum
   return invoked;
 }
 
-DispatchObject DispatchObject::AsObject(Variant value, std::u16string path) const {
+DispatchObject DispatchObject::AsObject(Variant value, std::u16string path) {
   const VARIANT& held = value.get();
   if (held.vt != VT_DISPATCH || held.pdispVal == nullptr) {
     throw OperationFailure(FailureKind::kCallFailed, com_texts::NoObjectReturned(path));

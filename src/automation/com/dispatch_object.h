@@ -49,7 +49,7 @@ class DispatchObject {
   // One try; the HRESULT of whichever of GetIDsOfNames and Invoke failed.
   HRESULT InvokeOnce(std::u16string_view member, WORD flags, Arguments& arguments, bool assigning,
                      Variant& result, EXCEPINFO& exception) const;
-  DispatchObject AsObject(Variant value, std::u16string path) const;
+  static DispatchObject AsObject(Variant value, std::u16string path);
   std::u16string CallText(std::u16string_view member, const Arguments& arguments) const;
 
   ComPtr<IDispatch> object_;

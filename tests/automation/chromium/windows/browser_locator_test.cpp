@@ -47,7 +47,7 @@ class BrowserInstallsTest : public ::testing::Test {
     std::ofstream(path) << "MZ";
     return std::filesystem::path(path).make_preferred().wstring();
   }
-  void RegisterEdgeAppPath(const std::wstring& path) {
+  static void RegisterEdgeAppPath(const std::wstring& path) {
     const std::wstring quoted = L"\"" + path + L"\"";
     ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kEdgeAppPath, nullptr, REG_SZ, quoted.c_str(),
                               static_cast<DWORD>((quoted.size() + 1) * sizeof(wchar_t))),

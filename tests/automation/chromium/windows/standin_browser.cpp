@@ -72,7 +72,7 @@ class StandInBrowser {
       Send({{"method", "Target.targetCreated"}, {"params", {{"targetInfo", TargetInfo(id)}}}});
     } else if (method == "Target.attachToTarget") {
       std::string id = params.value("targetId", "");
-      if (tabs_.count(id) == 0) return Error(reply, "No target with given id found");
+      if (!tabs_.contains(id)) return Error(reply, "No target with given id found");
       std::string session = "SESSION-" + id;
       sessions_[session] = id;
       result["sessionId"] = session;
@@ -96,7 +96,9 @@ class StandInBrowser {
       result["arguments"] = arguments_;
     } else if (method == "StandIn.probeHandle") {
       DWORD flags = 0;
-      auto handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(params.value("handle", 0ull)));
+      // The test sends a handle value of its own process, to be looked up here.
+      auto* handle = reinterpret_cast<HANDLE>(  // NOLINT(performance-no-int-to-ptr)
+          static_cast<uintptr_t>(params.value("handle", 0ull)));
       result["open"] = GetHandleInformation(handle, &flags) != 0;
     }
     Send(reply);
@@ -111,7 +113,7 @@ class StandInBrowser {
   json TargetInfo(const std::string& id) const {
     return {{"targetId", id}, {"type", "page"}, {"url", tabs_.at(id).url}, {"attached", false}};
   }
-  bool Error(json& reply, const std::string& message) {
+  static bool Error(json& reply, const std::string& message) {
     reply.erase("result");
     reply["error"] = {{"code", -32000}, {"message", message}};
     Send(reply);
