@@ -15,12 +15,6 @@ inline constexpr char16_t kStartingBrowserStatus[] = u"IEを起動中・・・";
 inline constexpr char16_t kLoginPrompt[] =
     u"ログインしてください。準備ができたらOKを押してください。キャンセルで終了します。";
 
-// The name of a cell whose column has no letters (a column below 1).
-inline std::u16string CellWithoutColumnLetters(std::u16string_view column,
-                                               std::u16string_view row) {
-  return u"列" + std::u16string(column) + u" 行" + std::u16string(row);
-}
-
 // What an unbound worksheet cannot do.
 inline std::u16string CellUnreadable(std::u16string_view cell) {
   return u"セル " + std::u16string(cell) + u" を読めません";

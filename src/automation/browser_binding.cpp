@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "automation/automation_texts.h"
+#include "automation/binding_step.h"
 #include "automation/browser_port.h"
 #include "base/operation_failure.h"
 
@@ -14,15 +15,6 @@ constexpr int kMarketplaceWindowWidth = 700;
 constexpr int kMarketplaceWindowHeight = 550;
 constexpr int kLinkWindowWidth = 900;
 constexpr int kLinkWindowHeight = 950;
-
-// One step of the link window, which passes over a failing step in silence.
-template <typename Step>
-void Attempt(Step step) {
-  try {
-    step();
-  } catch (const OperationFailure&) {
-  }
-}
 
 }  // namespace
 
@@ -81,13 +73,13 @@ bool BrowserBinding::AskForLogin() { return prompt_.AskOkCancel(automation_texts
 
 void BrowserBinding::OpenLinkWindow(const std::u16string& url) {
   std::unique_ptr<BrowserWindow> window;
-  Attempt([&] { window = browsers_.NewWindow(); });
+  AttemptStep([&] { window = browsers_.NewWindow(); });
   if (!window) return;
-  Attempt([&] { window->SetVisible(true); });
-  Attempt([&] { window->SetSize(kLinkWindowWidth, kLinkWindowHeight); });
-  Attempt([&] { window->Navigate(url); });
-  Attempt([&] { window->WaitWhileBusy(); });
-  Attempt([&] { window->WaitForReadyStateComplete(); });
+  AttemptStep([&] { window->SetVisible(true); });
+  AttemptStep([&] { window->SetSize(kLinkWindowWidth, kLinkWindowHeight); });
+  AttemptStep([&] { window->Navigate(url); });
+  AttemptStep([&] { window->WaitWhileBusy(); });
+  AttemptStep([&] { window->WaitForReadyStateComplete(); });
 }
 
 }  // namespace kobalist

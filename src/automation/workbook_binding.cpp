@@ -4,27 +4,13 @@
 #include <utility>
 
 #include "automation/automation_texts.h"
-#include "automation/spreadsheet_cell_name.h"
+#include "automation/binding_step.h"
 #include "automation/spreadsheet_port.h"
 #include "base/number_text.h"
 #include "base/operation_failure.h"
+#include "run/spreadsheet_cell_name.h"
 
 namespace kobalist {
-
-namespace {
-
-// Runs one binding step. A failing step passes in silence; its failure is kept as the
-// cause of an unbound worksheet when the step was on the way to it.
-template <typename Step>
-void Attempt(Step&& step, std::optional<OperationFailure>* cause = nullptr) {
-  try {
-    step();
-  } catch (const OperationFailure& failure) {
-    if (cause != nullptr) *cause = failure;
-  }
-}
-
-}  // namespace
 
 // The binding's three members, as far as its steps set them, serving as the run's
 // RowSource. Without a worksheet every call fails.
@@ -75,26 +61,26 @@ std::unique_ptr<WorkbookBinding::BoundWorksheet> WorkbookBinding::Bind(
     const std::u16string& path, StatusDisplay& status, RunningWorkbook runningWorkbook) {
   auto binding = std::make_unique<BoundWorksheet>();
   std::optional<OperationFailure>& cause = binding->unboundCause;
-  Attempt([&] { binding->application = spreadsheets_.Attach(); });
+  AttemptStep([&] { binding->application = spreadsheets_.Attach(); });
 
   const bool launchBranch = !binding->application;
   if (launchBranch) {
     status.ShowStatus(automation_texts::kLaunchingSpreadsheetStatus);
-    Attempt([&] { binding->application = spreadsheets_.Launch(); }, &cause);
+    AttemptStep([&] { binding->application = spreadsheets_.Launch(); }, &cause);
     if (binding->application) {
-      Attempt([&] { binding->workbook = binding->application->Open(path); }, &cause);
+      AttemptStep([&] { binding->workbook = binding->application->Open(path); }, &cause);
     }
   } else if (runningWorkbook == RunningWorkbook::kActive) {
-    Attempt([&] { binding->workbook = binding->application->ActiveWorkbook(); }, &cause);
+    AttemptStep([&] { binding->workbook = binding->application->ActiveWorkbook(); }, &cause);
   } else {
-    Attempt([&] { binding->workbook = binding->application->WorkbookByFile(path); }, &cause);
+    AttemptStep([&] { binding->workbook = binding->application->WorkbookByFile(path); }, &cause);
   }
 
   if (binding->workbook) {
-    Attempt([&] { binding->worksheet = binding->workbook->FirstWorksheet(); }, &cause);
+    AttemptStep([&] { binding->worksheet = binding->workbook->FirstWorksheet(); }, &cause);
   }
-  if (binding->worksheet) Attempt([&] { binding->worksheet->Activate(); });
-  if (binding->application) Attempt([&] { binding->application->MakeVisible(); });
+  if (binding->worksheet) AttemptStep([&] { binding->worksheet->Activate(); });
+  if (binding->application) AttemptStep([&] { binding->application->MakeVisible(); });
   if (launchBranch) status.ShowStatus(u"");
   return binding;
 }

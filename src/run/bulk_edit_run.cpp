@@ -13,6 +13,7 @@
 #include "run/run_recorder.h"
 #include "run/run_texts.h"
 #include "run/sheet_row.h"
+#include "run/spreadsheet_cell_name.h"
 #include "run/undercut_rule.h"
 
 namespace kobalist {
@@ -31,10 +32,6 @@ class UnboundRowSource : public RowSource {
     throw OperationFailure(FailureKind::kWorkbookUnavailable, run_texts::kWorksheetUnbound);
   }
 };
-
-std::u16string CellName(int32_t row, int column) {
-  return std::u16string(1, static_cast<char16_t>(u'A' + column - 1)) + IntegerText(row);
-}
 
 bool IsEndMarker(const CellValue& value) {
   switch (value.kind()) {
@@ -106,7 +103,7 @@ class RunSteps {
       host_.ProcessPendingEvents();
       if (!form_.keepRunning) return Ended(RunEnding::kStopped, row_);
       record_.emplace().row = *row_;
-      Step(run_texts::StepReadEndMarker(CellName(*row_, 1)));
+      Step(run_texts::StepReadEndMarker(SpreadsheetCellName(*row_, 1)));
       if (IsEndMarker(rows_.ReadCell(*row_, 1))) {
         record_.reset();
         return Ended(RunEnding::kEndOfData, row_);
@@ -140,7 +137,7 @@ class RunSteps {
   void Step(std::u16string step) { step_ = std::move(step); }
 
   void CellStep(int column, std::u16string_view what) {
-    Step(run_texts::StepReadCell(CellName(*row_, column), what));
+    Step(run_texts::StepReadCell(SpreadsheetCellName(*row_, column), what));
   }
 
   std::u16string ReadText(int column, std::u16string_view what) {

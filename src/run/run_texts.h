@@ -75,6 +75,12 @@ inline constexpr char16_t kSkuColumn[] = u"SKU";
 inline constexpr char16_t kStockColumn[] = u"在庫";
 inline constexpr char16_t kPriceColumn[] = u"価格";
 
+// The name of a cell whose column has no letters (a column below 1).
+inline std::u16string CellWithoutColumnLetters(std::u16string_view column,
+                                               std::u16string_view row) {
+  return u"列" + std::u16string(column) + u" 行" + std::u16string(row);
+}
+
 // Failures the run finds itself.
 inline constexpr char16_t kWorksheetUnbound[] = u"ワークシートを結び付けられませんでした";
 inline std::u16string RowNumberUnreadable(std::u16string_view field, std::u16string_view text) {

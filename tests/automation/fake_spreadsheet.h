@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "automation/spreadsheet_cell_name.h"
 #include "automation/spreadsheet_port.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "run/spreadsheet_cell_name.h"
 
 namespace kobalist::testing {
 

@@ -10,7 +10,7 @@
 #include "automation/calc/calc_texts.h"
 #include "automation/calc/office_failure.h"
 #include "automation/calc/uno_environment.h"
-#include "automation/spreadsheet_cell_name.h"
+#include "run/spreadsheet_cell_name.h"
 
 namespace kobalist::calc {
 

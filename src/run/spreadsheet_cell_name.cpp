@@ -1,13 +1,13 @@
-#include "automation/spreadsheet_cell_name.h"
+#include "run/spreadsheet_cell_name.h"
 
-#include "automation/automation_texts.h"
 #include "base/number_text.h"
+#include "run/run_texts.h"
 
 namespace kobalist {
 
 std::u16string SpreadsheetCellName(int32_t row, int column) {
   if (column < 1) {
-    return automation_texts::CellWithoutColumnLetters(IntegerText(column), IntegerText(row));
+    return run_texts::CellWithoutColumnLetters(IntegerText(column), IntegerText(row));
   }
   std::u16string letters;
   for (int64_t rest = column; rest > 0; rest = (rest - 1) / 26) {
