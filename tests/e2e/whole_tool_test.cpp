@@ -11,7 +11,6 @@
 #include <fstream>
 #include <set>
 
-#include "automation/calc/calc_document_probe.h"
 #include "automation/calc/calc_factory.h"
 #include "base/program_version.h"
 #include "base/text_encoding.h"
@@ -20,6 +19,7 @@
 #include "demo/form_input.h"
 #include "demo/workbook_file.h"
 #include "settings/settings_file.h"
+#include "tests/support/calc/calc_document_probe.h"
 #include "tests/support/marketplace_sim_process.h"
 #include "tests/support/temp_dir.h"
 

@@ -23,7 +23,6 @@
 #include <optional>
 #include <string>
 
-#include "automation/calc/calc_document_probe.h"
 #include "automation/calc/calc_factory.h"
 #include "base/text_encoding.h"
 #include "demo/browser_process.h"
@@ -34,6 +33,7 @@
 #include "demo/process_memory.h"
 #include "demo/simulator_client.h"
 #include "demo/workbook_file.h"
+#include "tests/support/calc/calc_document_probe.h"
 
 namespace {
 

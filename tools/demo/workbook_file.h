@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/calc/calc_document_probe.h"
+#include "tests/support/calc/calc_document_probe.h"
 
 namespace kobalist::demo {
 

@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "automation/calc/calc_document_probe.h"
 #include "automation/calc/calc_platform.h"
 #include "automation/calc/office_pipes.h"
 #include "automation/calc/office_process.h"
@@ -27,6 +26,7 @@
 #include "base/operation_failure.h"
 #include "office_test_environment.h"
 #include "tests/run/fake_run_host.h"
+#include "tests/support/calc/calc_document_probe.h"
 
 namespace kobalist {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "automation/calc/calc_document_probe.h"
 #include "automation/calc/calc_platform.h"
 #include "base/operation_failure.h"
 #include "office_test_environment.h"
+#include "tests/support/calc/calc_document_probe.h"
 
 namespace kobalist {
 

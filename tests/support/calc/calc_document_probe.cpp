@@ -1,4 +1,4 @@
-#include "automation/calc/calc_document_probe.h"
+#include "tests/support/calc/calc_document_probe.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
