@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "automation/com/com_apartment.h"
-#include "automation/com/excel_platform.h"
+#include "automation/spreadsheet_factory.h"
 #include "automation/workbook_binding.h"
 #include "base/operation_failure.h"
 #include "standin_excel_probe.h"
@@ -57,8 +57,9 @@ class ExcelBindingTest : public ::testing::Test {
 
   // Busy calls are retried for a short while here, so that a refusing Excel fails quickly.
   com::ComApartment apartment_{{std::chrono::seconds(2), std::chrono::milliseconds(50)}};
-  com::ExcelPlatform platform_;
-  WorkbookBinding binding_{platform_};
+  // The program's own factory, as the composition makes the platform.
+  std::unique_ptr<SpreadsheetPlatform> platform_ = MakeSpreadsheetPlatform({});
+  WorkbookBinding binding_{*platform_};
   testing::FakeRunHost status_;
   testing::WorkbookFolder folder_;
   const std::u16string chosen_ = folder_.Write(u"出品リスト.xlsx", ListingRows(1000));
@@ -67,7 +68,7 @@ class ExcelBindingTest : public ::testing::Test {
 };
 
 TEST_F(ExcelBindingTest, NoneRunningLaunchesExcelOpensThePathActivatesAndShows) {
-  ASSERT_EQ(platform_.Attach(), nullptr);
+  ASSERT_EQ(platform_->Attach(), nullptr);
 
   auto source = binding_.BindWorkbook(chosen_, status_);
 
@@ -212,11 +213,13 @@ TEST_F(ExcelBindingTest, AFileThatDoesNotOpenLeavesExcelVisibleAndTheReadsFailWi
 
 TEST(ExcelPlatformTest, WithoutExcelInstalledNothingIsAttachedAndTheLaunchFailsClearly) {
   com::ComApartment apartment;
-  com::ExcelPlatform platform(u"Kobalist.NoSuchApplication");
-  WorkbookBinding binding(platform);
+  SpreadsheetAdapterOptions options;
+  options.channelName = "Kobalist.NoSuchApplication";
+  std::unique_ptr<SpreadsheetPlatform> platform = MakeSpreadsheetPlatform(options);
+  WorkbookBinding binding(*platform);
   testing::FakeRunHost status;
 
-  EXPECT_EQ(platform.Attach(), nullptr);
+  EXPECT_EQ(platform->Attach(), nullptr);
   auto source = binding.BindWorkbook(u"C:\\a.xlsx", status);
 
   EXPECT_THAT(status.statuses, ElementsAre(u"Excelファイルを起動中・・・", u""));
