@@ -1,12 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "automation/spreadsheet_port.h"
+#include "automation/spreadsheet_wrapper.h"
 
 namespace kobalist::demo {
 
@@ -33,16 +34,16 @@ double ProcessCpuSeconds();
 
 // Forwards every call to another spreadsheet platform and logs it; the objects it hands
 // out do the same. The log is borrowed and must outlive every object handed out.
-class MeasuredSpreadsheetPlatform : public SpreadsheetPlatform {
+class MeasuredSpreadsheetPlatform : public SpreadsheetPlatformWrapper {
  public:
   MeasuredSpreadsheetPlatform(SpreadsheetPlatform& inner, SpreadsheetCallLog& log)
-      : inner_(inner), log_(log) {}
+      : SpreadsheetPlatformWrapper(inner), log_(log) {}
 
-  std::unique_ptr<SpreadsheetApplication> Attach() override;
-  std::unique_ptr<SpreadsheetApplication> Launch() override;
+  // Logs the call under operation whether it returns or throws; the first cell read also
+  // notes the moment the run's row loop begins.
+  void Around(const char* operation, const std::function<void()>& call) override;
 
  private:
-  SpreadsheetPlatform& inner_;
   SpreadsheetCallLog& log_;
 };
 
