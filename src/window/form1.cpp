@@ -6,21 +6,18 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <exception>
+#include <QUrl>
 #include <stdexcept>
 
-#include "automation/automation_texts.h"
-#include "run/bulk_edit_run.h"
+#include "form/window_texts.h"
 #include "run/run_texts.h"
-#include "settings/settings_lists.h"
 #include "window/clickable_label.h"
 #include "window/greyable_check_box.h"
 #include "window/path_field.h"
 #include "window/twips.h"
 #include "window/window_icon.h"
-#include "window/window_texts.h"
 
 namespace kobalist {
 namespace {
@@ -96,6 +93,15 @@ void UseTheDesignFont(QWidget& window) {
   window.setFont(font);
 }
 
+// The local files of a drop, in the order dropped; addresses and text are no files.
+std::vector<std::u16string> LocalFiles(const QMimeData& data) {
+  std::vector<std::u16string> paths;
+  for (const QUrl& url : data.urls()) {
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdU16String());
+  }
+  return paths;
+}
+
 // As on the desktop the window was designed for, Enter and keypad Enter press the focused
 // command button; Qt does that only for buttons in dialogs unless told.
 void PressOnEnter(QPushButton& command) { command.setAutoDefault(true); }
@@ -106,16 +112,12 @@ Form1::Form1(RunPlatform& runPlatform, RunRecorder& runRecorder, WindowPlatform&
              UserPrompt& prompt, FileChooser& chooser, std::u16string settingsPath,
              std::u16string sellerSiteBase, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      runPlatform_(runPlatform),
-      runRecorder_(runRecorder),
-      windowPlatform_(windowPlatform),
-      prompt_(prompt),
-      settingsPath_(std::move(settingsPath)),
-      sellerSiteBase_(std::move(sellerSiteBase)),
+      chooser_(chooser),
       restoredFrame_(*this,
                      QSize(TwipsToPixels(kCommandRowRight), TwipsToPixels(kCommandRowBottom))),
       ui_(BuildControls(*this)),
-      selection_(*ui_.TextFile, form_, chooser, windowPlatform, *this) {
+      controller_(*this, runPlatform, runRecorder, windowPlatform, prompt, std::move(settingsPath),
+                  std::move(sellerSiteBase)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf16(window_texts::kTitle));
   setWindowIcon(QIcon(QPixmap::fromImage(DrawWindowIcon())));
@@ -126,7 +128,7 @@ Form1::Form1(RunPlatform& runPlatform, RunRecorder& runRecorder, WindowPlatform&
   // The platform window exists from here on, so its frame margins are known wherever the
   // window system tells them before the window is shown.
   winId();
-  Load();
+  controller_.Load();
   ui_.Commandopen->setFocus();
 }
 
@@ -209,88 +211,42 @@ Form1::Controls Form1::BuildControls(QWidget& window) {
 }
 
 void Form1::ConnectEvents() {
-  connect(ui_.Cmd_henshu, &QPushButton::clicked, this, &Form1::StartRun);
-  connect(ui_.CommandStop, &QPushButton::clicked, this, &Form1::StopRun);
-  connect(ui_.Commandopen, &QPushButton::clicked, this, [this] { selection_.ChooseInDialog(); });
+  connect(ui_.Cmd_henshu, &QPushButton::clicked, this, [this] { controller_.StartRun(); });
+  connect(ui_.CommandStop, &QPushButton::clicked, this, [this] { controller_.StopRun(); });
+  connect(ui_.Commandopen, &QPushButton::clicked, this, [this] { controller_.ChooseWorkbook(); });
   connect(ui_.TextFile, &PathField::dropped, this,
-          [this](const QMimeData& data) { selection_.TakeDrop(data); });
-  connect(ui_.Label6, &ClickableLabel::clicked, this, &Form1::OpenMakerLink);
+          [this](const QMimeData& data) { controller_.TakeDroppedFiles(LocalFiles(data)); });
+  connect(ui_.Label6, &ClickableLabel::clicked, this, [this] { controller_.OpenMakerLink(); });
 }
 
-void Form1::Load() {
-  RestoreSettings(*this, settingsPath_);
+void Form1::FillKeyList(const std::vector<std::u16string>& items) {
   // Filling the list must not replace the text the settings gave the box.
   const QString restoredText = ui_.Combo1->currentText();
-  ui_.Combo1->addItem(QString::fromUtf16(run_texts::kExhibitIdKey));
-  ui_.Combo1->addItem(QString::fromUtf16(run_texts::kSkuKey));
+  for (const std::u16string& item : items) ui_.Combo1->addItem(QString::fromStdU16String(item));
   ui_.Combo1->setEditText(restoredText);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-  SaveSettings(*this, settingsPath_);
-  if (running_) {
-    // The run ends at its next stop test; the program ends once it has returned.
-    closedDuringRun_ = true;
-    form_.keepRunning = false;
-  }
+  controller_.Close();
   event->accept();
 }
 
-void Form1::StartRun() {
-  if (running_) return;
-  const QScopedValueRollback<bool> running(running_, true);
-  BulkEditRun(*this, runPlatform_, form_, runRecorder_, sellerSiteBase_).Run();
-}
-
-void Form1::StopRun() { form_.keepRunning = false; }
-
-void Form1::OpenMakerLink() {
-  SetForeColour(*ui_.Label6, kLinkBusyOrange);
+void Form1::ShowLinkBusy(bool busy) {
+  SetForeColour(*ui_.Label6, busy ? kLinkBusyOrange : kLinkBlue);
   ui_.Label6->repaint();
-  ShowStatus(automation_texts::kStartingBrowserStatus);
-  try {
-    windowPlatform_.OpenLinkWindow(kMakerHomePage);
-  } catch (const std::exception&) {
-    // The link is a convenience: a browser that cannot open the page leaves the tool as it was.
-  }
-  SetForeColour(*ui_.Label6, kLinkBlue);
-  ShowStatus(u"");
 }
 
-RunOptions Form1::CurrentOptions() {
-  RunOptions options;
-  options.workbookPath = ui_.TextFile->text().toStdU16String();
-  options.startRowText = ui_.TextKaisi->text().toStdU16String();
-  options.finalRowText = ui_.TextSaishu->text().toStdU16String();
-  options.keyKind = SearchKeyKindFromText(ui_.Combo1->currentText().toStdU16String());
-  options.cancelZeroStock = ui_.Check1->checkState() == Qt::Checked;
-  options.keepStock = ui_.Check2->checkState() != Qt::Unchecked;
-  options.undercutThresholdText = ui_.Text_kugurisagaku->text().toStdU16String();
-  options.undercutAmountText = ui_.Text_kugurichi->text().toStdU16String();
-  return options;
+std::u16string Form1::ChooseOpenFile(const std::vector<std::u16string>& filters) {
+  QStringList offered;
+  for (const std::u16string& filter : filters) offered << QString::fromStdU16String(filter);
+  return chooser_.ChooseOpenFile(offered).toStdU16String();
 }
 
-void Form1::ShowStatus(const std::u16string& text) {
-  ui_.Label1->setText(QString::fromStdU16String(text));
-  RepaintWithoutAnEventPass();
-}
+// A dialog closed just before (the Open dialog) would otherwise stay on the screen while
+// the thread is held.
+void Form1::RepaintNow() { repaint(); }
 
-// Page loads, cell reads and the office's start hold the thread without an event pass, so
-// the window system's requests to repaint wait; a dialog closed just before (the Open
-// dialog) would stay on the screen. The status must show now, in a window shown whole.
-void Form1::RepaintWithoutAnEventPass() { repaint(); }
-
-void Form1::ShowMessage(const std::u16string& text) { prompt_.ShowMessage(text); }
-
-void Form1::ShowStopMessage(const std::u16string& text) {
-  // After a close during the run the answer to the stop would land in no window.
-  if (!closedDuringRun_) prompt_.ShowMessage(text);
-}
-
-void Form1::ProcessPendingEvents() {
-  QCoreApplication::processEvents();
-  if (closedDuringRun_) form_.keepRunning = false;
-}
+void Form1::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
 float Form1::Left() const { return PixelsToTwips(frameGeometry().x()); }
 float Form1::Top() const { return PixelsToTwips(frameGeometry().y()); }
@@ -335,8 +291,10 @@ void Form1::SetText(Text which, const std::u16string& text) {
   TextField(which)->setText(value);
 }
 
-int16_t Form1::Check1() const {
-  switch (ui_.Check1->checkState()) {
+namespace {
+
+int16_t CheckValue(const QCheckBox& box) {
+  switch (box.checkState()) {
     case Qt::Unchecked:
       return 0;
     case Qt::Checked:
@@ -346,6 +304,11 @@ int16_t Form1::Check1() const {
   }
   throw std::logic_error("check box in an unknown state");
 }
+
+}  // namespace
+
+int16_t Form1::Check1() const { return CheckValue(*ui_.Check1); }
+int16_t Form1::Check2State() const { return CheckValue(*ui_.Check2); }
 
 void Form1::SetCheck1(int16_t state) {
   switch (state) {

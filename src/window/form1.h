@@ -2,17 +2,17 @@
 
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "automation/user_prompt.h"
 #include "automation/window_platform.h"
-#include "run/form_state.h"
+#include "form/form_controller.h"
+#include "form/form_view.h"
 #include "run/run_host.h"
 #include "run/run_platform.h"
 #include "run/run_recorder.h"
-#include "settings/settings_target.h"
 #include "window/file_chooser.h"
 #include "window/restored_frame.h"
-#include "window/workbook_selection.h"
 
 class QComboBox;
 class QFrame;
@@ -26,11 +26,12 @@ class ClickableLabel;
 class GreyableCheckBox;
 class PathField;
 
-// The tool's one window: the inputs of a bulk edit run, the commands that choose the
-// workbook, start a run and stop it, the status label and the maker link. Its settings
-// are restored when it is built and saved when it closes. Every control carries its
-// design name as object name.
-class Form1 : public QWidget, public RunHost, public SettingsTarget {
+// The tool's one window on Qt: the inputs of a bulk edit run, the commands that choose the
+// workbook, start a run and stop it, the status label and the maker link. What they do is
+// the form controller's; the window draws and forwards its events. Its settings are
+// restored when it is built and saved when it closes. Every control carries its design name
+// as object name.
+class Form1 : public QWidget, public FormView {
   Q_OBJECT
 
  public:
@@ -41,14 +42,10 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
   ~Form1() override;
 
   // The maker link's page: the tooltip of Label6 and the page its click opens.
-  static constexpr char16_t kMakerHomePage[] = u"https://corvane-lab.com/";
+  static constexpr const char16_t* kMakerHomePage = FormController::kMakerHomePage;
 
-  // RunHost
-  RunOptions CurrentOptions() override;
-  void ShowStatus(const std::u16string& text) override;
-  void ShowMessage(const std::u16string& text) override;
-  void ShowStopMessage(const std::u16string& text) override;
-  void ProcessPendingEvents() override;
+  // The host the window's runs report to.
+  RunHost& Host() { return controller_; }
 
   // SettingsTarget: the outer frame in twips, screen coordinates.
   float Left() const override;
@@ -64,33 +61,24 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
   int16_t Check1() const override;
   void SetCheck1(int16_t state) override;
 
+  // FormView
+  int16_t Check2State() const override;
+  void FillKeyList(const std::vector<std::u16string>& items) override;
+  void RepaintNow() override;
+  void ShowLinkBusy(bool busy) override;
+  std::u16string ChooseOpenFile(const std::vector<std::u16string>& filters) override;
+  void ProcessPendingEvents() override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void ConnectEvents();
-  void Load();
-
-  void RepaintWithoutAnEventPass();
-
-  void StartRun();
-  void StopRun();
-  void OpenMakerLink();
 
   // The line edit behind one of the five settings texts kept in a text field.
   QLineEdit* TextField(Text which) const;
 
-  RunPlatform& runPlatform_;
-  RunRecorder& runRecorder_;
-  WindowPlatform& windowPlatform_;
-  UserPrompt& prompt_;
-  const std::u16string settingsPath_;
-  const std::u16string sellerSiteBase_;
-
-  FormState form_;
-  bool running_ = false;
-  bool closedDuringRun_ = false;
-
+  FileChooser& chooser_;
   RestoredFrame restoredFrame_;
 
   // The controls under their design names, children of the window.
@@ -122,7 +110,7 @@ class Form1 : public QWidget, public RunHost, public SettingsTarget {
   static Controls BuildControls(QWidget& window);
 
   Controls ui_;
-  WorkbookSelection selection_;
+  FormController controller_;
 };
 
 }  // namespace kobalist

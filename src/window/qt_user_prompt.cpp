@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 
+#include "form/window_texts.h"
 #include "window/qt_dialog_parent.h"
-#include "window/window_texts.h"
 
 namespace kobalist {
 namespace {

@@ -8,13 +8,21 @@
 #include <QTranslator>
 #include <functional>
 
+#include "form/form_controller.h"
 #include "window/qt_file_chooser.h"
 #include "window/qt_japanese_translation.h"
 #include "window/qt_user_prompt.h"
-#include "window/workbook_selection.h"
 
 namespace kobalist::testing {
 namespace {
+
+// The window's Open dialog filters as the Qt dialog takes them.
+QStringList OpenFilters() {
+  QStringList filters;
+  for (const std::u16string& filter : FormController::OpenDialogFilters())
+    filters << QString::fromStdU16String(filter);
+  return filters;
+}
 
 // Runs inspect on the modal dialog once it is open; inspect must close it.
 template <typename Dialog>
@@ -74,11 +82,11 @@ TEST_F(QtDialogsTest, AMessageHasOnlyAnOkButton) {
 TEST_F(QtDialogsTest, TheOpenDialogOffersTheTwoFiltersAndGivesNothingOnCancel) {
   QtFileChooser chooser;
   WhenOpen<QFileDialog>([](QFileDialog& dialog) {
-    EXPECT_EQ(dialog.nameFilters(), WorkbookSelection::Filters());
+    EXPECT_EQ(dialog.nameFilters(), OpenFilters());
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
     dialog.reject();
   });
-  EXPECT_EQ(chooser.ChooseOpenFile(WorkbookSelection::Filters()), QString());
+  EXPECT_EQ(chooser.ChooseOpenFile(OpenFilters()), QString());
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(Form1RunTest, TheRunReadsTheControlsAsTheyStandWhenItAsks) {
   combo->setEditText("出品ID");
   check1->setCheckState(Qt::Checked);
   check2->setCheckState(Qt::Unchecked);
-  RunOptions options = form->CurrentOptions();
+  RunOptions options = form->Host().CurrentOptions();
   EXPECT_EQ(options.workbookPath, u"/data/一覧.xls");
   EXPECT_EQ(options.startRowText, u" 3");
   EXPECT_EQ(options.finalRowText, u"abc");
@@ -152,7 +152,7 @@ TEST_F(Form1RunTest, TheRunReadsTheControlsAsTheyStandWhenItAsks) {
   combo->setEditText("出品id");
   check1->setCheckState(Qt::PartiallyChecked);
   check2->setCheckState(Qt::PartiallyChecked);
-  options = form->CurrentOptions();
+  options = form->Host().CurrentOptions();
   EXPECT_EQ(options.keyKind, SearchKeyKind::Sku);
   EXPECT_FALSE(options.cancelZeroStock);
   EXPECT_TRUE(options.keepStock);
@@ -160,9 +160,9 @@ TEST_F(Form1RunTest, TheRunReadsTheControlsAsTheyStandWhenItAsks) {
 
 TEST_F(Form1RunTest, TheStatusAndMessagesOfTheRunReachTheWindowAndThePrompt) {
   auto form = OpenWindow();
-  form->ShowStatus(u"Excelファイルを起動中・・・");
+  form->Host().ShowStatus(u"Excelファイルを起動中・・・");
   EXPECT_EQ(Child<QLabel>(*form, "Label1")->text(), "Excelファイルを起動中・・・");
-  form->ShowMessage(u"excelファイルを指定してください｡");
+  form->Host().ShowMessage(u"excelファイルを指定してください｡");
   EXPECT_EQ(prompt_.messages, std::vector<std::u16string>{u"excelファイルを指定してください｡"});
 }
 

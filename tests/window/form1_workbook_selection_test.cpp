@@ -9,7 +9,6 @@
 #include <QWindow>
 
 #include "tests/window/form1_fixture.h"
-#include "window/workbook_selection.h"
 
 namespace kobalist::testing {
 namespace {
@@ -152,28 +151,7 @@ TEST_F(Form1Test, OnlyThePathFieldTakesDrops) {
       EXPECT_EQ(edit->text(), "ERROR");
     }
   }
-  EXPECT_EQ(form->CurrentOptions().startRowText, u"ERROR");
-}
-
-TEST(WorkbookSelectionTest, ADroppedFileBecomesTheFormsFilePathAndDroppedTextDoesNot) {
-  QLineEdit field("/before.xls");
-  FormState form;
-  form.filePath = u"/before.xls";
-  ScriptedChooser chooser;
-  RecordingWindowPlatform platform;
-  struct : StatusDisplay {
-    void ShowStatus(const std::u16string&) override {}
-  } status;
-  WorkbookSelection selection(field, form, chooser, platform, status);
-
-  QMimeData text;
-  text.setText("/typed.xls");
-  selection.TakeDrop(text);
-  EXPECT_EQ(form.filePath, u"/before.xls");
-
-  selection.TakeDrop(*Urls({QUrl::fromLocalFile("/dropped/book.xls")}));
-  EXPECT_EQ(form.filePath, u"/dropped/book.xls");
-  EXPECT_EQ(field.text(), "/dropped/book.xls");
+  EXPECT_EQ(form->Host().CurrentOptions().startRowText, u"ERROR");
 }
 
 }  // namespace

@@ -1,33 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
-#include "automation/user_prompt.h"
-#include "automation/window_platform.h"
+#include "tests/form/form_fakes.h"
 #include "window/file_chooser.h"
 
 namespace kobalist::testing {
-
-// Records every message box; onMessage runs while a box would be open.
-class RecordingPrompt : public UserPrompt {
- public:
-  std::vector<std::u16string> messages;
-  std::function<void(const std::u16string&)> onMessage;
-  bool okCancelAnswer = true;
-
-  void ShowMessage(const std::u16string& text) override {
-    messages.push_back(text);
-    if (onMessage) onMessage(text);
-  }
-  bool AskOkCancel(const std::u16string& text) override {
-    messages.push_back(text);
-    if (onMessage) onMessage(text);
-    return okCancelAnswer;
-  }
-};
 
 // An Open dialog that answers with `choice` and records the filters it was offered.
 class ScriptedChooser : public FileChooser {
@@ -38,27 +16,6 @@ class ScriptedChooser : public FileChooser {
   QString ChooseOpenFile(const QStringList& filters) override {
     offered.push_back(filters);
     return choice;
-  }
-};
-
-// Records the window's calls on the bindings; onOpenLink runs while the link page loads.
-class RecordingWindowPlatform : public WindowPlatform {
- public:
-  std::vector<std::u16string> boundWorkbooks;
-  std::vector<std::u16string> openedLinks;
-  std::function<void()> onOpenLink;
-  // Runs while the chosen workbook is being opened, as a binding that starts the office.
-  std::function<void(StatusDisplay&)> onBind;
-  bool failBinding = false;
-
-  void BindChosenWorkbook(const std::u16string& path, StatusDisplay& status) override {
-    boundWorkbooks.push_back(path);
-    if (onBind) onBind(status);
-    if (failBinding) throw std::runtime_error("no spreadsheet application");
-  }
-  void OpenLinkWindow(const std::u16string& url) override {
-    openedLinks.push_back(url);
-    if (onOpenLink) onOpenLink();
   }
 };
 
