@@ -1,7 +1,6 @@
 #include "tests/support/marketplace_sim_process.h"
 
 #include <fcntl.h>
-#include <httplib.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "marketplace-sim/simulator_client.h"
 
 namespace kobalist::testing {
 namespace {
@@ -128,34 +129,15 @@ std::string MarketplaceSimProcess::BaseUrl() const {
 }
 
 nlohmann::json MarketplaceSimProcess::State() const {
-  httplib::Client client("127.0.0.1", port_);
-  const auto response = client.Get("/__sim/state");
-  if (!response || response->status != 200) {
-    throw std::runtime_error("marketplace-sim on port " + std::to_string(port_) +
-                             " did not report its state: " +
-                             (response ? std::to_string(response->status) + " " + response->body
-                                       : httplib::to_string(response.error())));
-  }
-  return nlohmann::json::parse(response->body);
+  return marketplace_sim::SimulatorClient(port_).State();
 }
 
 void MarketplaceSimProcess::SetListings(const nlohmann::json& listings) const {
-  Put("/__sim/listings", listings.dump());
+  marketplace_sim::SimulatorClient(port_).SetListings(listings);
 }
 
 void MarketplaceSimProcess::SetDelay(int maxMs) const {
-  Put("/__sim/delay", nlohmann::json{{"maxMs", maxMs}}.dump());
-}
-
-void MarketplaceSimProcess::Put(const std::string& path, const std::string& body) const {
-  httplib::Client client("127.0.0.1", port_);
-  const auto response = client.Put(path, body, "application/json");
-  if (!response || response->status != 200) {
-    throw std::runtime_error("marketplace-sim on port " + std::to_string(port_) + " refused PUT " +
-                             path + ": " +
-                             (response ? std::to_string(response->status) + " " + response->body
-                                       : httplib::to_string(response.error())));
-  }
+  marketplace_sim::SimulatorClient(port_).SetDelay(maxMs);
 }
 
 }  // namespace kobalist::testing

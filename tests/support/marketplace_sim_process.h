@@ -37,7 +37,6 @@ class MarketplaceSimProcess {
   void SetDelay(int maxMs) const;
 
  private:
-  void Put(const std::string& path, const std::string& body) const;
   // Describes how the process ended.
   std::string KillAndReap();
 

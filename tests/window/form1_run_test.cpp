@@ -9,6 +9,7 @@
 
 #include "base/text_encoding.h"
 #include "settings/settings_file.h"
+#include "tests/support/queued_click.h"
 #include "tests/window/form1_fixture.h"
 
 namespace kobalist::testing {
@@ -17,12 +18,6 @@ namespace {
 constexpr char16_t kStopped[] = u"キャンセルしました";
 
 std::u16string ExhibitIdOfRow(int row) { return FromUtf8(std::to_string(10000000 + row)); }
-
-// Delivered at the window's next event pass, as a click made while a row is handled.
-void QueueClick(QWidget* widget) {
-  QMetaObject::invokeMethod(
-      widget, [widget] { QTest::mouseClick(widget, Qt::LeftButton); }, Qt::QueuedConnection);
-}
 
 class Form1RunTest : public Form1Test {
  protected:

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "tests/support/queued_click.h"
+
 namespace kobalist::demo {
 namespace {
 
@@ -55,9 +57,7 @@ void ClickControl(Form1& form, const char* objectName) {
 }
 
 void PostClick(Form1& form, const char* objectName) {
-  QWidget* control = &Find<QWidget>(form, objectName);
-  QMetaObject::invokeMethod(
-      control, [control] { QTest::mouseClick(control, Qt::LeftButton); }, Qt::QueuedConnection);
+  testing::QueueClick(&Find<QWidget>(form, objectName));
 }
 
 QString Label1Text(Form1& form) { return Find<QLabel>(form, "Label1").text(); }

@@ -31,8 +31,8 @@
 #include "demo/form_input.h"
 #include "demo/listing_table.h"
 #include "demo/process_memory.h"
-#include "demo/simulator_client.h"
 #include "demo/workbook_file.h"
+#include "marketplace-sim/simulator_client.h"
 #include "tests/support/calc/calc_document_probe.h"
 
 namespace {
@@ -144,7 +144,7 @@ std::function<bool(int32_t, int)> RedCells(CalcDocumentProbe& office,
 
 int RunWindow(const DemoArguments& args) {
   const nlohmann::json workbookRows = ReadJsonFile(args.workbookRows);
-  SimulatorClient simulator(args.site);
+  marketplace_sim::SimulatorClient simulator(args.site);
   // Kept as text during the run, so that the driver's own memory hardly grows with the rows.
   const std::string before = simulator.State().dump();
 
@@ -211,7 +211,7 @@ int WriteWorkbook(const DemoArguments& args) {
 
 int Report(const DemoArguments& args) {
   const nlohmann::json before = ReadJsonFile(args.stateBefore);
-  const nlohmann::json after = SimulatorClient(args.site).State();
+  const nlohmann::json after = marketplace_sim::SimulatorClient(args.site).State();
   // The user's own office, which the program used and left open.
   std::unique_ptr<CalcDocumentProbe> office;
   try {
