@@ -19,20 +19,6 @@
 namespace kobalist {
 namespace {
 
-// Stands in when the binding itself threw: as with a binding that found no worksheet,
-// the run notices at its first read.
-class UnboundRowSource : public RowSource {
- public:
-  CellValue ReadCell(int32_t, int) override { Fail(); }
-  std::vector<CellValue> ReadCells(int32_t, std::span<const int>) override { Fail(); }
-  void MarkRow(int32_t) override { Fail(); }
-
- private:
-  [[noreturn]] static void Fail() {
-    throw OperationFailure(FailureKind::kWorkbookUnavailable, run_texts::kWorksheetUnbound);
-  }
-};
-
 bool IsEndMarker(const CellValue& value) {
   switch (value.kind()) {
     case CellValue::Kind::kEmpty:
@@ -257,12 +243,9 @@ void BulkEditRun::Run() {
     host_.ShowMessage(run_texts::kNoWorkbookChosen);
     return TellRecordFailure();
   }
-  std::unique_ptr<RowSource> rows;
-  try {
-    rows = platform_.BindWorkbook(form_.filePath, host_);
-  } catch (...) {
-  }
-  if (!rows) rows = std::make_unique<UnboundRowSource>();
+  // A workbook without a bound worksheet fails at its first read, as the platform's source
+  // says itself; the run then reports that row.
+  const std::unique_ptr<RowSource> rows = platform_.BindWorkbook(form_.filePath, host_);
 
   RunSteps steps(host_, platform_, form_, *rows, recorder_, addresses_);
   RunEnd end;

@@ -82,7 +82,6 @@ inline std::u16string CellWithoutColumnLetters(std::u16string_view column,
 }
 
 // Failures the run finds itself.
-inline constexpr char16_t kWorksheetUnbound[] = u"ワークシートを結び付けられませんでした";
 inline std::u16string RowNumberUnreadable(std::u16string_view field, std::u16string_view text) {
   return std::u16string(field) + u"「" + std::u16string(text) +
          u"」は行番号として読めません（32ビットの範囲の整数を入力してください）";

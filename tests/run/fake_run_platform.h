@@ -22,9 +22,7 @@ class FakeRunPlatform : public RunPlatform {
 
   std::unique_ptr<RowSource> BindWorkbook(const std::u16string& filePath, StatusDisplay&) override {
     calls.push_back("bind " + ToUtf8(filePath));
-    if (!bindsWorksheet)
-      throw OperationFailure(FailureKind::kApplicationUnavailable,
-                             u"表計算アプリケーションがありません");
+    if (!bindsWorksheet) return std::make_unique<Unbound>();
     return std::make_unique<Forwarding>(rows_);
   }
   PageDriver& AcquireMarketplaceWindow(const std::u16string& listingPageAddress,
@@ -49,6 +47,21 @@ class FakeRunPlatform : public RunPlatform {
 
    private:
     FakeRowSource& rows_;
+  };
+
+  // As the workbook binding hands out when it bound no worksheet: every call fails.
+  class Unbound : public RowSource {
+   public:
+    CellValue ReadCell(int32_t, int) override { Fail(); }
+    std::vector<CellValue> ReadCells(int32_t, std::span<const int>) override { Fail(); }
+    void MarkRow(int32_t) override { Fail(); }
+
+   private:
+    [[noreturn]] static void Fail() {
+      throw OperationFailure(FailureKind::kWorkbookUnavailable,
+                             u"ワークシートを結び付けられなかったため、操作できません。",
+                             u"表計算アプリケーションがありません");
+    }
   };
 
   FakeRowSource& rows_;
