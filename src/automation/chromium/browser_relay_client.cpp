@@ -13,6 +13,7 @@
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/posix_file_stream.h"
 #include "automation/chromium/relay/relay_endpoint.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "automation/forked_exec.h"
@@ -120,7 +121,7 @@ BrowserRelayConnection ConnectBrowserRelay(const std::string& profileDir,
                                            const std::function<BrowserStart()>& start) {
   const relay::RelayAddress address = relay::RelayAddressForProfile(profileDir);
   if (auto peer = relay::ConnectToRelay(address)) {
-    return {std::move(peer->socket), peer->relayPid, false, {}};
+    return {std::make_unique<PosixFileStream>(std::move(peer->socket)), peer->relayPid, false, {}};
   }
   const std::string relayProgram = RelayExecutable();
   if (access(relayProgram.c_str(), X_OK) != 0) {
@@ -144,11 +145,12 @@ BrowserRelayConnection ConnectBrowserRelay(const std::string& profileDir,
       throw ChromiumFailure(FailureKind::kApplicationUnavailable,
                             chromium_texts::EndedRightAfterStart(browser.executable, profileDir));
     }
-    return {std::move(peer->socket), peer->relayPid, true, browser.executable};
+    return {std::make_unique<PosixFileStream>(std::move(peer->socket)), peer->relayPid, true,
+            browser.executable};
   }
   if (line == "running") {
     relay::RelayPeer peer = ConnectWhenListening(address);
-    return {std::move(peer.socket), peer.relayPid, false, {}};
+    return {std::make_unique<PosixFileStream>(std::move(peer.socket)), peer.relayPid, false, {}};
   }
   if (line.starts_with("failed: ")) {
     throw ChromiumFailure(FailureKind::kApplicationUnavailable, relay_texts::kRelayFailed,

@@ -3,10 +3,11 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "automation/chromium/relay/unique_fd.h"
+#include "automation/chromium/byte_stream.h"
 
 namespace kobalist {
 
@@ -21,7 +22,7 @@ struct BrowserStart {
 
 struct BrowserRelayConnection {
   // The DevTools protocol, as on the browser's own pipe; blocking.
-  relay::UniqueFd socket;
+  std::unique_ptr<ByteStream> stream;
   pid_t relayPid = 0;
   // True when this connection started the relay and with it the browser.
   bool started = false;

@@ -13,7 +13,7 @@ using nlohmann::json;
 
 ChromiumInstance::ChromiumInstance(BrowserRelayConnection relay, const std::string& profileDir)
     : relay_(std::move(relay)),
-      connection_(relay_.socket.get(), BrowserTabs::HandledEvents(),
+      connection_(std::move(relay_.stream), BrowserTabs::HandledEvents(),
                   [this](const json& event) { tabs_.OnEvent(event); }) {
   try {
     connection_.Call("Target.setDiscoverTargets", {{"discover", true}});
@@ -34,10 +34,7 @@ ChromiumInstance::ChromiumInstance(BrowserRelayConnection relay, const std::stri
 
 ChromiumInstance::~ChromiumInstance() { Disconnect(); }
 
-void ChromiumInstance::Disconnect() {
-  connection_.Close();
-  relay_.socket.Reset();
-}
+void ChromiumInstance::Disconnect() { connection_.Close(); }
 
 void ChromiumInstance::QuitBrowser() {
   constexpr int kQuitMilliseconds = 10000;

@@ -1,8 +1,5 @@
 #include "automation/chromium/devtools_connection.h"
 
-#include <sys/socket.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "automation/chromium/chromium_failure.h"
@@ -13,9 +10,12 @@ namespace kobalist {
 
 using nlohmann::json;
 
-DevToolsConnection::DevToolsConnection(int socket, std::set<std::string, std::less<>> handledEvents,
+DevToolsConnection::DevToolsConnection(std::unique_ptr<ByteStream> stream,
+                                       std::set<std::string, std::less<>> handledEvents,
                                        EventHandler onEvent)
-    : socket_(socket), handledEvents_(std::move(handledEvents)), onEvent_(std::move(onEvent)) {}
+    : stream_(std::move(stream)),
+      handledEvents_(std::move(handledEvents)),
+      onEvent_(std::move(onEvent)) {}
 
 DevToolsConnection::Reply DevToolsConnection::TryCall(const std::string& method, const json& params,
                                                       const std::string& sessionId) {
@@ -92,15 +92,9 @@ int DevToolsConnection::Send(const std::string& method, const json& params,
   text.push_back('\0');
   ++traffic_.messagesSent;
   traffic_.bytesSent += text.size();
-  size_t sent = 0;
-  while (sent < text.size()) {
-    ssize_t written = send(socket_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      open_ = false;
-      ThrowGone(method);
-    }
-    sent += static_cast<size_t>(written);
+  if (!stream_->WriteAll(text)) {
+    Close();
+    ThrowGone(method);
   }
   return id;
 }
@@ -120,14 +114,13 @@ void DevToolsConnection::ReadAndDispatch() {
     }
     scanned_ = received_;
     MakeRoomToReceive();
-    ssize_t count = recv(socket_, buffer_.data() + received_, buffer_.size() - received_, 0);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      open_ = false;
+    const size_t count = stream_->ReadSome(buffer_.data() + received_, buffer_.size() - received_);
+    if (count == 0) {
+      Close();
       ThrowGone(chromium_texts::kAwaitingReply);
     }
-    received_ += static_cast<size_t>(count);
-    traffic_.bytesReceived += static_cast<size_t>(count);
+    received_ += count;
+    traffic_.bytesReceived += count;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -9,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/chromium/byte_stream.h"
+
 namespace kobalist {
 
-// The DevTools protocol over a browser's pipe: NUL-separated JSON messages on one socket.
-// Everything blocks on the socket; nothing polls or sleeps. Once the browser has closed
+// The DevTools protocol over a browser's pipe: NUL-separated JSON messages on one byte stream.
+// Everything blocks on the stream; nothing polls or sleeps. Once the browser has closed
 // the pipe every call fails at once.
 class DevToolsConnection {
  public:
@@ -36,8 +39,8 @@ class DevToolsConnection {
 
   // onEvent sees the events named in handledEvents, in the order the browser sent them; the
   // others are dropped, most of them before parsing. It may Post, never Call.
-  DevToolsConnection(int socket, std::set<std::string, std::less<>> handledEvents,
-                     EventHandler onEvent);
+  DevToolsConnection(std::unique_ptr<ByteStream> stream,
+                     std::set<std::string, std::less<>> handledEvents, EventHandler onEvent);
 
   // Sends the command and blocks until its reply. Throws OperationFailure when the browser
   // is gone, or the session was closed before the reply came.
@@ -64,8 +67,11 @@ class DevToolsConnection {
   const Traffic& traffic() const { return traffic_; }
   // Throws OperationFailure, naming what was being done, when the browser is gone.
   void CheckOpen(const std::string& doing) const;
-  // From now on every call fails as if the browser had gone.
-  void Close() { open_ = false; }
+  // Closes the stream; from now on every call fails as if the browser had gone.
+  void Close() {
+    open_ = false;
+    stream_.reset();
+  }
 
  private:
   static constexpr size_t kReceiveBlock = size_t{256} * 1024;
@@ -78,7 +84,7 @@ class DevToolsConnection {
   bool MayBeHandled(std::string_view text) const;
   [[noreturn]] static void ThrowGone(const std::string& doing);
 
-  int socket_;
+  std::unique_ptr<ByteStream> stream_;
   std::set<std::string, std::less<>> handledEvents_;
   EventHandler onEvent_;
   bool open_ = true;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "automation/chromium/byte_stream.h"
+#include "automation/chromium/relay/unique_fd.h"
+
+namespace kobalist {
+
+// A byte stream over two descriptors: one read, one written (the two ends of pipes, or a
+// socket and a duplicate of it). Writing to a closed socket fails rather than raising SIGPIPE.
+class PosixFileStream final : public ByteStream {
+ public:
+  PosixFileStream(relay::UniqueFd readEnd, relay::UniqueFd writeEnd);
+  // Both directions over one socket.
+  explicit PosixFileStream(relay::UniqueFd socket);
+
+  bool WriteAll(std::string_view data) override;
+  size_t ReadSome(char* buffer, size_t size) override;
+
+ private:
+  relay::UniqueFd readEnd_;
+  relay::UniqueFd writeEnd_;
+};
+
+}  // namespace kobalist
