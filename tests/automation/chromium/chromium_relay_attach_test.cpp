@@ -2,6 +2,7 @@
 // connection on the same profile (and one made while the first still lives, as a second
 // program would) reaches the same browser through its relay, finds the marketplace
 // window by its address and works in it.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include "automation/browser_binding.h"
 #include "automation/chromium/chromium_browser.h"
 #include "automation/chromium/devtools_connection.h"
+#include "automation/chromium/posix_file_stream.h"
 #include "automation/chromium/relay/chromium_process.h"
 #include "automation/chromium/relay/process_end.h"
 #include "automation/chromium/relay/relay_endpoint.h"
@@ -133,7 +135,9 @@ TEST_F(ChromiumRelayAttachTest, ABrowserStartedByHandOnTheProfileFailsTheStartCl
   if (geteuid() == 0) arguments.emplace_back("--no-sandbox");
   ChromiumProcess byHand(FindExecutable({"chromium", "chromium-browser", "google-chrome"}),
                          arguments);
-  DevToolsConnection handsPipe(byHand.Socket(), {}, [](const nlohmann::json&) {});
+  DevToolsConnection handsPipe(std::make_unique<PosixFileStream>(
+                                   relay::UniqueFd(fcntl(byHand.Socket(), F_DUPFD_CLOEXEC, 0))),
+                               {}, [](const nlohmann::json&) {});
   handsPipe.Call("Target.getTargets");  // up, and holding the profile
 
   ChromiumBrowser browser(Options());

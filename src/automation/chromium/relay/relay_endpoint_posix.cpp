@@ -8,14 +8,13 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/relay/relay_endpoint.h"
 #include "automation/chromium/relay/relay_texts.h"
+#include "automation/chromium/relay/stable_key.h"
 
 namespace kobalist::relay {
 namespace {
@@ -119,15 +118,7 @@ UniqueFd TakeLock(const std::string& path) {
 std::string RelayKeyForProfile(const std::string& profileDir) {
   char resolved[PATH_MAX];
   const std::string path = realpath(profileDir.c_str(), resolved) ? resolved : profileDir;
-  // FNV-1a: stable across builds and platforms, short enough for a socket path.
-  uint64_t hash = 14695981039346656037ull;
-  for (unsigned char byte : path) {
-    hash ^= byte;
-    hash *= 1099511628211ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
+  return StableKey(path);
 }
 
 RelayAddress RelayAddressForProfile(const std::string& profileDir) {

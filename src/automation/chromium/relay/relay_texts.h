@@ -26,6 +26,9 @@ inline std::string LeftoverNotRemoved(const std::string& path) {
 inline std::string SocketNotOpened(const std::string& path) {
   return "ブラウザの中継用ソケット " + path + " を開けません";
 }
+inline std::string PipeNotOpened(const std::string& name) {
+  return "ブラウザの中継用パイプ " + name + " を開けません";
+}
 inline constexpr char kPathTooLong[] = "パスが長すぎます";
 inline constexpr char kNotASocket[] = "ソケットではありません";
 inline std::string NotConnecting(const std::string& path) {

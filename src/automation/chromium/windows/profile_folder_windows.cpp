@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/profile_folder.h"
 #include "automation/chromium/windows/private_folder_acl.h"
+#include "automation/chromium/windows/process_user.h"
 #include "base/text_encoding.h"
 #include "win32/win32_text.h"
 
@@ -23,18 +25,9 @@ namespace {
 
 // The user this process runs as.
 std::vector<BYTE> CurrentUser(const std::wstring& path) {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-    FailPreparing(path, GetLastError());
-  }
-  DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  std::vector<BYTE> user(size);
-  BOOL got = GetTokenInformation(token, TokenUser, user.data(), size, &size);
-  DWORD error = GetLastError();
-  CloseHandle(token);
-  if (!got) FailPreparing(path, error);
-  return user;
+  std::optional<std::vector<BYTE>> user = ProcessUser(GetCurrentProcess());
+  if (!user) FailPreparing(path, GetLastError());
+  return std::move(*user);
 }
 
 }  // namespace
@@ -47,8 +40,7 @@ std::unique_ptr<ACL, decltype(&LocalFree)> PrivateFolderAcl(const std::wstring& 
   access.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
   access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
   access.Trustee.TrusteeType = TRUSTEE_IS_USER;
-  access.Trustee.ptstrName =
-      static_cast<LPWSTR>(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+  access.Trustee.ptstrName = static_cast<LPWSTR>(UserSid(user));
   PACL acl = nullptr;
   DWORD error = SetEntriesInAclW(1, &access, nullptr, &acl);
   if (error != ERROR_SUCCESS) FailPreparing(path, error);
