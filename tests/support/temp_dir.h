@@ -4,7 +4,8 @@
 
 namespace kobalist::testing {
 
-// A fresh folder under /tmp, removed with everything in it when this goes out of scope.
+// A fresh folder under /tmp (the user's temporary folder on Windows), removed with everything
+// in it when this goes out of scope.
 class TempDir {
  public:
   TempDir();
