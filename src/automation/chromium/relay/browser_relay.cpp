@@ -12,19 +12,14 @@ namespace {
 // How much one read takes; a large page reply arrives over several.
 constexpr size_t kReadSize = 1 << 16;
 
-enum class ReadResult { kData, kWouldBlock, kClosed };
-
-ReadResult ReadInto(int socket, NulFrameReader& reader) {
-  char buffer[kReadSize];
+// What one read gave: its size, 0 when there was nothing yet, -1 when the other end left.
+ssize_t ReadSome(int socket, char* buffer) {
   for (;;) {
-    const ssize_t count = recv(socket, buffer, sizeof buffer, 0);
-    if (count > 0) {
-      reader.Append(buffer, static_cast<size_t>(count));
-      return ReadResult::kData;
-    }
+    const ssize_t count = recv(socket, buffer, kReadSize, 0);
+    if (count > 0) return count;
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ReadResult::kWouldBlock;
-    return ReadResult::kClosed;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    return -1;
   }
 }
 
@@ -34,10 +29,7 @@ BrowserRelay::BrowserRelay(RelayListener& listener, int browserPipe, int stop, i
     : listener_(listener), browserPipe_(browserPipe), stop_(stop), watched_(watched) {}
 
 void BrowserRelay::Run() {
-  RelayRouter::Deliveries discovery;
-  // Every client asks for this too; the relay's own comes first, for the windows' count.
-  router_.RelayCommand("Target.setDiscoverTargets", {{"discover", true}}, discovery);
-  Deliver(discovery);
+  FlushAll();
   std::vector<pollfd> polled;
   std::vector<int> polledClients;
   while (!browserGone_) {
@@ -46,11 +38,12 @@ void BrowserRelay::Run() {
     polled.push_back({stop_, POLLIN, 0});
     polled.push_back({watched_, POLLIN, 0});
     polled.push_back(
-        {browserPipe_, static_cast<short>(POLLIN | (toBrowser_.empty() ? 0 : POLLOUT)), 0});
+        {browserPipe_, static_cast<short>(POLLIN | (hub_.ToBrowser().empty() ? 0 : POLLOUT)), 0});
     polled.push_back({listener_.Descriptor(), POLLIN, 0});
-    for (const auto& [client, peer] : clients_) {
-      polled.push_back({peer.socket.get(),
-                        static_cast<short>(POLLIN | (peer.outgoing.empty() ? 0 : POLLOUT)), 0});
+    for (const auto& [client, socket] : clients_) {
+      polled.push_back({socket.get(),
+                        static_cast<short>(POLLIN | (hub_.ToClient(client).empty() ? 0 : POLLOUT)),
+                        0});
       polledClients.push_back(client);
     }
     if (poll(polled.data(), polled.size(), -1) < 0) {
@@ -58,7 +51,7 @@ void BrowserRelay::Run() {
       return;
     }
     if (polled[0].revents || polled[1].revents) return;
-    if (polled[2].revents & POLLOUT && !Flush(browserPipe_, toBrowser_)) return;
+    if (polled[2].revents & POLLOUT && !Flush(browserPipe_, hub_.ToBrowser())) return;
     if (polled[2].revents & (POLLIN | POLLHUP | POLLERR) && !ReadBrowser()) return;
     if (polled[3].revents & POLLIN) Admit();
 
@@ -67,8 +60,8 @@ void BrowserRelay::Run() {
       const short events = polled[4 + i].revents;
       auto peer = clients_.find(polledClients[i]);
       if (!events || peer == clients_.end()) continue;
-      if ((events & POLLOUT && !Flush(peer->second.socket.get(), peer->second.outgoing)) ||
-          (events & (POLLIN | POLLHUP | POLLERR) && !ReadClient(peer->first, peer->second))) {
+      if ((events & POLLOUT && !Flush(peer->second.get(), hub_.ToClient(peer->first))) ||
+          (events & (POLLIN | POLLHUP | POLLERR) && !ReadClient(peer->first, peer->second.get()))) {
         dropped.push_back(peer->first);
       }
     }
@@ -77,70 +70,44 @@ void BrowserRelay::Run() {
 }
 
 bool BrowserRelay::ReadBrowser() {
-  if (ReadInto(browserPipe_, browserReader_) == ReadResult::kClosed) {
+  char buffer[kReadSize];
+  const ssize_t count = ReadSome(browserPipe_, buffer);
+  if (count < 0) {
     browserGone_ = true;
     return false;
   }
-  RelayRouter::Deliveries deliveries;
-  bool lastPageClosed = false;
-  while (auto message = browserReader_.Next()) {
-    lastPageClosed |= pages_.Observe(*message);
-    router_.FromBrowser(*message, deliveries);
-  }
-  if (lastPageClosed) EndBrowserWhenIdle(deliveries);
-  Deliver(deliveries);
+  hub_.FromBrowser(buffer, static_cast<size_t>(count));
+  FlushAll();
   return !browserGone_;
 }
 
-bool BrowserRelay::ReadClient(int client, Peer& peer) {
-  if (ReadInto(peer.socket.get(), peer.reader) == ReadResult::kClosed) return false;
-  RelayRouter::Deliveries deliveries;
-  bool wellFormed = true;
-  while (wellFormed) {
-    auto message = peer.reader.Next();
-    if (!message) break;
-    wellFormed = router_.FromClient(client, *message, deliveries);
-  }
-  Deliver(deliveries);
+bool BrowserRelay::ReadClient(int client, int socket) {
+  char buffer[kReadSize];
+  const ssize_t count = ReadSome(socket, buffer);
+  if (count < 0) return false;
+  const bool wellFormed = hub_.FromClient(client, buffer, static_cast<size_t>(count));
+  FlushAll();
   return wellFormed;
 }
 
 void BrowserRelay::Admit() {
   UniqueFd socket = listener_.Accept();
   if (!socket.valid()) return;
-  const int client = nextClient_++;
-  clients_[client].socket = std::move(socket);
-  router_.ClientJoined(client);
+  clients_[hub_.ClientJoined()] = std::move(socket);
 }
 
 void BrowserRelay::Drop(int client) {
-  clients_.erase(client);
-  RelayRouter::Deliveries deliveries;
-  router_.ClientLeft(client, deliveries);
-  EndBrowserWhenIdle(deliveries);
-  Deliver(deliveries);
+  if (clients_.erase(client) == 0) return;
+  hub_.ClientLeft(client);
+  FlushAll();
 }
 
-void BrowserRelay::EndBrowserWhenIdle(RelayRouter::Deliveries& deliveries) {
-  if (closing_ || !clients_.empty() || !pages_.empty()) return;
-  closing_ = true;
-  router_.RelayCommand("Browser.close", nlohmann::json::object(), deliveries);
-}
-
-void BrowserRelay::Deliver(RelayRouter::Deliveries& deliveries) {
+void BrowserRelay::FlushAll() {
+  if (!hub_.ToBrowser().empty() && !Flush(browserPipe_, hub_.ToBrowser())) browserGone_ = true;
   std::vector<int> failed;
-  for (RelayRouter::Delivery& delivery : deliveries) {
-    if (delivery.to == RelayRouter::kBrowser) {
-      toBrowser_ += NulFrame(delivery.message);
-      continue;
-    }
-    auto peer = clients_.find(delivery.to);
-    if (peer != clients_.end()) peer->second.outgoing += NulFrame(delivery.message);
-  }
-  if (!toBrowser_.empty() && !Flush(browserPipe_, toBrowser_)) browserGone_ = true;
-  for (auto& [client, peer] : clients_) {
-    if (!peer.outgoing.empty() && !Flush(peer.socket.get(), peer.outgoing))
-      failed.push_back(client);
+  for (const auto& [client, socket] : clients_) {
+    std::string& outgoing = hub_.ToClient(client);
+    if (!outgoing.empty() && !Flush(socket.get(), outgoing)) failed.push_back(client);
   }
   for (int client : failed) Drop(client);
 }
