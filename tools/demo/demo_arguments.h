@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "demo/form_input.h"
+#include "tests/support/desktop/form_input.h"
 
 namespace kobalist::demo {
 

@@ -25,15 +25,15 @@
 
 #include "automation/calc/calc_factory.h"
 #include "base/text_encoding.h"
-#include "demo/browser_process.h"
 #include "demo/demo_arguments.h"
-#include "demo/desktop_session.h"
-#include "demo/form_input.h"
 #include "demo/listing_table.h"
 #include "demo/process_memory.h"
-#include "demo/workbook_file.h"
 #include "marketplace-sim/simulator_client.h"
 #include "tests/support/calc/calc_document_probe.h"
+#include "tests/support/desktop/browser_process.h"
+#include "tests/support/desktop/desktop_session.h"
+#include "tests/support/desktop/form_input.h"
+#include "tests/support/desktop/workbook_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "demo/workbook_file.h"
+#include "tests/support/desktop/workbook_file.h"
 
 #include <stdexcept>
 

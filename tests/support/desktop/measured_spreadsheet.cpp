@@ -1,4 +1,4 @@
-#include "demo/measured_spreadsheet.h"
+#include "tests/support/desktop/measured_spreadsheet.h"
 
 #include <sys/resource.h>
 

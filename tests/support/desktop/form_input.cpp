@@ -1,4 +1,4 @@
-#include "demo/form_input.h"
+#include "tests/support/desktop/form_input.h"
 
 #include <QCheckBox>
 #include <QComboBox>

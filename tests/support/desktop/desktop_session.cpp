@@ -1,4 +1,4 @@
-#include "demo/desktop_session.h"
+#include "tests/support/desktop/desktop_session.h"
 
 #include <unistd.h>
 

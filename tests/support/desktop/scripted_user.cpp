@@ -1,4 +1,4 @@
-#include "demo/scripted_user.h"
+#include "tests/support/desktop/scripted_user.h"
 
 namespace kobalist::demo {
 

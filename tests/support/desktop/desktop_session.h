@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/desktop_program.h"
-#include "demo/measured_spreadsheet.h"
-#include "demo/scripted_user.h"
+#include "tests/support/desktop/measured_spreadsheet.h"
+#include "tests/support/desktop/scripted_user.h"
 #include "window/form1.h"
 
 namespace kobalist::demo {
