@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <stdexcept>
 
+#include "form/form_layout.h"
 #include "form/window_texts.h"
 #include "run/run_texts.h"
 #include "window/clickable_label.h"
@@ -22,16 +23,12 @@
 namespace kobalist {
 namespace {
 
-// The form's initial inside area in twips, and where it begins on the screen when no
-// position is saved.
-constexpr int kInitialLeft = 180;
-constexpr int kInitialTop = 450;
-constexpr int kInitialClientWidth = 5790;
-constexpr int kInitialClientHeight = 5475;
-// A window that does not show its command row is no use: a saved size smaller than that is
-// not restored.
-constexpr int kCommandRowRight = 4935;
-constexpr int kCommandRowBottom = 975;
+using form_layout::kCommandRowBottom;
+using form_layout::kCommandRowRight;
+using form_layout::kInitialLeft;
+using form_layout::kInitialTop;
+constexpr int kInitialClientWidth = form_layout::kClientWidth;
+constexpr int kInitialClientHeight = form_layout::kClientHeight;
 
 const QColor kLinkBlue(0, 0, 255);
 const QColor kLinkBusyOrange(255, 128, 0);

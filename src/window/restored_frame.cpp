@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <vector>
 
-#include "window/usable_frame.h"
+#include "form/usable_frame.h"
 
 namespace kobalist {
 namespace {

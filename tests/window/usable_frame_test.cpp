@@ -1,4 +1,4 @@
-#include "window/usable_frame.h"
+#include "form/usable_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,507 @@
+#include "window_win32/win32_form.h"
+
+#include <shellapi.h>
+
+#include <cmath>
+#include <iterator>
+#include <stdexcept>
+
+#include "form/form_layout.h"
+#include "form/usable_frame.h"
+#include "form/window_texts.h"
+#include "run/run_texts.h"
+#include "win32/win32_text.h"
+
+namespace kobalist {
+namespace {
+
+using form_layout::Box;
+
+constexpr wchar_t kWindowClass[] = L"Kobalist.Form1";
+constexpr int kFirstControlId = 100;
+
+enum class Kind { kCommand, kLabel, kField, kNumberField, kCombo, kCheck, kLink };
+
+struct ControlDesign {
+  const char16_t* name;
+  Kind kind;
+  const char16_t* caption;
+  Box box;
+};
+
+// In tab order, the controls that take the focus first; then those that do not.
+constexpr ControlDesign kControls[] = {
+    {u"Commandopen", Kind::kCommand, window_texts::kCommandopenCaption, {240, 360, 1575, 615}},
+    {u"CommandStop", Kind::kCommand, window_texts::kCommandStopCaption, {3840, 360, 1095, 615}},
+    {u"TextFile", Kind::kField, run_texts::kUnchosenWorkbookPath, {1200, 1200, 4215, 270}},
+    {u"TextKaisi", Kind::kNumberField, u"2", {4200, 3480, 1215, 285}},
+    {u"TextSaishu", Kind::kNumberField, u"21", {4200, 3960, 1215, 315}},
+    {u"Combo1", Kind::kCombo, run_texts::kExhibitIdKey, {1200, 1920, 1215, 300}},
+    {u"Check1", Kind::kCheck, window_texts::kCheck1Caption, {240, 2400, 2175, 255}},
+    {u"Cmd_henshu", Kind::kCommand, window_texts::kCmdHenshuCaption, {2040, 360, 1575, 615}},
+    {u"Text_kugurisagaku", Kind::kField, u"0", {4320, 1920, 1095, 270}},
+    {u"Text_kugurichi", Kind::kField, u"0", {4320, 2400, 1095, 270}},
+    {u"Check2", Kind::kCheck, window_texts::kCheck2Caption, {240, 2640, 2175, 375}},
+    {u"Label8", Kind::kLabel, window_texts::kLabel8Caption, {240, 1200, 975, 255}},
+    {u"Label7", Kind::kLabel, window_texts::kLabel7Caption, {240, 1920, 1095, 255}},
+    {u"Label_kugurisagaku",
+     Kind::kLabel,
+     window_texts::kLabelKugurisagakuCaption,
+     {3120, 1920, 1215, 255}},
+    {u"Label_kugurichi",
+     Kind::kLabel,
+     window_texts::kLabelKugurichiCaption,
+     {3480, 2400, 855, 255}},
+    {u"Label2", Kind::kLabel, window_texts::kLabel2Caption, {3480, 3480, 975, 375}},
+    {u"Label3", Kind::kLabel, window_texts::kLabel3Caption, {3480, 3960, 975, 375}},
+    {u"Label1", Kind::kLabel, u"", {360, 4560, 2535, 375}},
+    {u"Label6", Kind::kLink, window_texts::kLabel6Caption, {4560, 5040, 1095, 255}},
+};
+
+enum Index : size_t {
+  kCommandopen,
+  kCommandStop,
+  kTextFile,
+  kTextKaisi,
+  kTextSaishu,
+  kCombo1,
+  kCheck1,
+  kCmdHenshu,
+  kTextKugurisagaku,
+  kTextKugurichi,
+  kCheck2,
+  kLabel1 = 17,
+  kLabel6 = 18,
+};
+
+// Horizontal lines from left to right at y, and the rectangle, in twips.
+struct Line {
+  int left, right, y;
+};
+constexpr Line kLines[] = {{120, 5640, 1680}, {120, 5640, 3120}, {120, 5640, 4920}};
+constexpr Box kShape2 = {3360, 3360, 2175, 975};
+
+// The combo box's height counts its list too: room for both keys.
+constexpr int kComboListTwips = 900;
+
+const COLORREF kLinkBlue = RGB(0, 0, 255);
+const COLORREF kLinkBusyOrange = RGB(255, 128, 0);
+
+int SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+// The font the system gives message boxes, its default for UI text.
+HFONT SystemUiFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+std::u16string WindowText(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return FromWide(text);
+}
+
+int16_t CheckValue(HWND box) {
+  switch (SendMessageW(box, BM_GETCHECK, 0, 0)) {
+    case BST_CHECKED:
+      return 1;
+    case BST_INDETERMINATE:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC proc) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = proc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = kWindowClass;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  // Registering twice (a second window in one process) is no failure.
+  RegisterClassExW(&windowClass);
+}
+
+constexpr DWORD kFrameStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(monitor, &info)) {
+    const RECT& work = info.rcWork;
+    reinterpret_cast<std::vector<PixelRect>*>(areas)->push_back(
+        {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+Win32Form::Win32Form(RunPlatform& runPlatform, RunRecorder& runRecorder,
+                     WindowPlatform& windowPlatform, UserPrompt& prompt, OpenFileChooser& chooser,
+                     std::u16string settingsPath, std::u16string sellerSiteBase)
+    : chooser_(chooser),
+      dpi_((SetProcessDPIAware(), SystemDpi())),
+      font_(SystemUiFont()),
+      controller_(*this, runPlatform, runRecorder, windowPlatform, prompt, std::move(settingsPath),
+                  std::move(sellerSiteBase)) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  RegisterWindowClass(instance, WindowProc);
+  RECT frame = {0, 0, Pixels(form_layout::kClientWidth), Pixels(form_layout::kClientHeight)};
+  AdjustWindowRectEx(&frame, kFrameStyle, FALSE, 0);
+  window_ = CreateWindowExW(0, kWindowClass, WideText(window_texts::kTitle).c_str(), kFrameStyle,
+                            Pixels(form_layout::kInitialLeft) + frame.left,
+                            Pixels(form_layout::kInitialTop) + frame.top, frame.right - frame.left,
+                            frame.bottom - frame.top, nullptr, nullptr, instance, this);
+  if (window_ == nullptr) {
+    throw std::runtime_error("the main window could not be made: " +
+                             std::to_string(GetLastError()));
+  }
+  CreateControls();
+  controller_.Load();
+  RestoreFrame();
+  SetFocus(controls_[kCommandopen]);
+}
+
+Win32Form::~Win32Form() {
+  if (IsWindow(window_)) DestroyWindow(window_);
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+int Win32Form::Pixels(double twips) const {
+  constexpr double kLimit = 1 << 24;
+  const double pixels = std::nearbyint(twips * dpi_ / 1440.0);
+  if (!std::isfinite(pixels) || std::fabs(pixels) > kLimit) {
+    throw std::out_of_range("twips value outside any screen");
+  }
+  return static_cast<int>(pixels);
+}
+
+float Win32Form::Twips(int pixels) const {
+  return static_cast<float>(std::nearbyint(pixels * 1440.0 / dpi_));
+}
+
+void Win32Form::CreateControls() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  for (size_t i = 0; i < std::size(kControls); ++i) {
+    const ControlDesign& design = kControls[i];
+    const wchar_t* windowClass = L"STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD exStyle = 0;
+    int height = design.box.height;
+    switch (design.kind) {
+      case Kind::kCommand:
+        windowClass = L"BUTTON";
+        style |= WS_TABSTOP | BS_PUSHBUTTON;
+        break;
+      case Kind::kField:
+      case Kind::kNumberField:
+        windowClass = L"EDIT";
+        style |= WS_TABSTOP | ES_AUTOHSCROLL | (design.kind == Kind::kNumberField ? ES_RIGHT : 0);
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+      case Kind::kCombo:
+        windowClass = L"COMBOBOX";
+        style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
+        height += kComboListTwips;
+        break;
+      case Kind::kCheck:
+        windowClass = L"BUTTON";
+        style |= WS_TABSTOP | BS_3STATE;
+        break;
+      case Kind::kLabel:
+        style |= SS_LEFT;
+        break;
+      case Kind::kLink:
+        style |= SS_LEFT | SS_NOTIFY;
+        break;
+    }
+    HWND control = CreateWindowExW(
+        exStyle, windowClass, WideText(design.caption).c_str(), style, Pixels(design.box.left),
+        Pixels(design.box.top), Pixels(design.box.width), Pixels(height), window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    controls_.push_back(control);
+  }
+  // Only the path field takes drops; its own procedure hands them to the controller.
+  HWND path = controls_[kTextFile];
+  DragAcceptFiles(path, TRUE);
+  SetWindowLongPtrW(path, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  pathFieldDefault_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(path, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PathFieldProc)));
+}
+
+// Only saved values that leave the whole window usable on one screen are taken.
+void Win32Form::RestoreFrame() {
+  RECT frame;
+  GetWindowRect(window_, &frame);
+  const PixelRect design{frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
+  RECT minimum = {0, 0, Pixels(form_layout::kCommandRowRight),
+                  Pixels(form_layout::kCommandRowBottom)};
+  AdjustWindowRectEx(&minimum, kFrameStyle, FALSE, 0);
+  std::vector<PixelRect> screens;
+  EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&screens));
+  const PixelRect outer =
+      UsableFrame({saved_.left, saved_.top, saved_.width, saved_.height}, design,
+                  minimum.right - minimum.left, minimum.bottom - minimum.top, screens);
+  SetWindowPos(window_, nullptr, outer.left, outer.top, outer.width, outer.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND Win32Form::Control(std::u16string_view name) const {
+  for (size_t i = 0; i < std::size(kControls); ++i) {
+    if (name == kControls[i].name) return controls_[i];
+  }
+  return nullptr;
+}
+
+LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr || form->window_ != window) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return form->Handle(message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32Form::PathFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(field, GWLP_USERDATA));
+  if (message == WM_DROPFILES) {
+    form->TakeDrop(reinterpret_cast<HDROP>(wParam));
+    return 0;
+  }
+  return CallWindowProcW(form->pathFieldDefault_, field, message, wParam, lParam);
+}
+
+LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == controls_[kLabel6]) {
+        HDC context = reinterpret_cast<HDC>(wParam);
+        SetTextColor(context, linkBusy_ ? kLinkBusyOrange : kLinkBlue);
+        SetBkColor(context, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      break;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+// The lines in the system's shadow colour, the rectangle in its dark shadow, one pixel wide.
+void Win32Form::Paint() {
+  PAINTSTRUCT paint;
+  HDC context = BeginPaint(window_, &paint);
+  for (const Line& line : kLines) {
+    const RECT drawn = {Pixels(line.left), Pixels(line.y), Pixels(line.right) + 1,
+                        Pixels(line.y) + 1};
+    FillRect(context, &drawn, GetSysColorBrush(COLOR_BTNSHADOW));
+  }
+  const RECT box = {Pixels(kShape2.left), Pixels(kShape2.top), Pixels(kShape2.left + kShape2.width),
+                    Pixels(kShape2.top + kShape2.height)};
+  FrameRect(context, &box, GetSysColorBrush(COLOR_3DDKSHADOW));
+  EndPaint(window_, &paint);
+}
+
+void Win32Form::OnCommand(int id, int notification) {
+  const size_t index = static_cast<size_t>(id - kFirstControlId);
+  if (index >= controls_.size()) return;
+  switch (index) {
+    case kCmdHenshu:
+      if (notification == BN_CLICKED) {
+        controller_.StartRun();
+        // A close during the run hid the window; it goes once the run has returned.
+        if (closePending_ && !controller_.Running()) DestroyWindow(window_);
+      }
+      break;
+    case kCommandStop:
+      if (notification == BN_CLICKED) controller_.StopRun();
+      break;
+    case kCommandopen:
+      if (notification == BN_CLICKED) controller_.ChooseWorkbook();
+      break;
+    case kCheck1:
+    case kCheck2:
+      // A click only ticks or unticks; greyed is the settings' state alone.
+      if (notification == BN_CLICKED) {
+        HWND box = controls_[index];
+        SendMessageW(box, BM_SETCHECK, CheckValue(box) == 1 ? BST_UNCHECKED : BST_CHECKED, 0);
+      }
+      break;
+    case kLabel6:
+      if (notification == STN_CLICKED) controller_.OpenMakerLink();
+      break;
+    default:
+      break;
+  }
+}
+
+void Win32Form::OnClose() {
+  controller_.Close();
+  if (controller_.Running()) {
+    closePending_ = true;
+    ShowWindow(window_, SW_HIDE);
+  } else {
+    DestroyWindow(window_);
+  }
+}
+
+void Win32Form::TakeDrop(HDROP drop) {
+  std::vector<std::u16string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(static_cast<size_t>(DragQueryFileW(drop, i, nullptr, 0)) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    paths.push_back(FromWide(path));
+  }
+  DragFinish(drop);
+  controller_.TakeDroppedFiles(paths);
+}
+
+void Win32Form::Dispatch(MSG& message) {
+  // Enter presses the command button that has the focus, keypad Enter too.
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+    HWND focus = GetFocus();
+    for (size_t i : {kCommandopen, kCommandStop, kCmdHenshu}) {
+      if (focus == controls_[i]) {
+        SendMessageW(focus, BM_CLICK, 0, 0);
+        return;
+      }
+    }
+  }
+  if (IsWindow(window_) && IsDialogMessageW(window_, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+int Win32Form::RunMessageLoop() {
+  ShowWindow(window_, SW_SHOW);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+  return static_cast<int>(message.wParam);
+}
+
+void Win32Form::ProcessPendingEvents() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // The loop that owns the program's end sees it again.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    Dispatch(message);
+  }
+}
+
+float Win32Form::Left() const {
+  RECT frame;
+  GetWindowRect(window_, &frame);
+  return Twips(frame.left);
+}
+float Win32Form::Top() const {
+  RECT frame;
+  GetWindowRect(window_, &frame);
+  return Twips(frame.top);
+}
+float Win32Form::Width() const {
+  RECT frame;
+  GetWindowRect(window_, &frame);
+  return Twips(frame.right - frame.left);
+}
+float Win32Form::Height() const {
+  RECT frame;
+  GetWindowRect(window_, &frame);
+  return Twips(frame.bottom - frame.top);
+}
+
+HWND Win32Form::TextControl(Text which) const {
+  switch (which) {
+    case Text::kKaisi:
+      return controls_[kTextKaisi];
+    case Text::kSaishu:
+      return controls_[kTextSaishu];
+    case Text::kExeFile:
+      return controls_[kTextFile];
+    case Text::kKugurisagaku:
+      return controls_[kTextKugurisagaku];
+    case Text::kKugurichi:
+      return controls_[kTextKugurichi];
+    case Text::kCombo1:
+      return controls_[kCombo1];
+    case Text::kLabel1:
+      return controls_[kLabel1];
+  }
+  throw std::invalid_argument("settings text without a control");
+}
+
+std::u16string Win32Form::GetText(Text which) const { return WindowText(TextControl(which)); }
+
+void Win32Form::SetText(Text which, const std::u16string& text) {
+  SetWindowTextW(TextControl(which), WideText(text).c_str());
+}
+
+int16_t Win32Form::Check1() const { return CheckValue(controls_[kCheck1]); }
+int16_t Win32Form::Check2State() const { return CheckValue(controls_[kCheck2]); }
+
+void Win32Form::SetCheck1(int16_t state) {
+  static constexpr WPARAM kStates[] = {BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE};
+  if (state < 0 || state > 2) throw std::out_of_range("check box state other than 0, 1 or 2");
+  SendMessageW(controls_[kCheck1], BM_SETCHECK, kStates[state], 0);
+}
+
+void Win32Form::FillKeyList(const std::vector<std::u16string>& items) {
+  HWND combo = controls_[kCombo1];
+  // Filling the list must not replace the text the settings gave the box.
+  const std::u16string restored = WindowText(combo);
+  for (const std::u16string& item : items) {
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideText(item).c_str()));
+  }
+  SetWindowTextW(combo, WideText(restored).c_str());
+}
+
+void Win32Form::RepaintNow() {
+  RedrawWindow(window_, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void Win32Form::ShowLinkBusy(bool busy) {
+  linkBusy_ = busy;
+  InvalidateRect(controls_[kLabel6], nullptr, TRUE);
+  UpdateWindow(controls_[kLabel6]);
+}
+
+std::u16string Win32Form::ChooseOpenFile(const std::vector<std::u16string>& filters) {
+  return chooser_.ChooseOpenFile(window_, filters);
+}
+
+}  // namespace kobalist

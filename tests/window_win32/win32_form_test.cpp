@@ -1,0 +1,259 @@
+#include "window_win32/win32_form.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "tests/form/form_fakes.h"
+#include "tests/run/fake_page_driver.h"
+#include "tests/run/fake_row_source.h"
+#include "tests/run/fake_run_platform.h"
+#include "tests/run/fake_run_recorder.h"
+#include "tests/run/scripted_marketplace.h"
+#include "tests/support/temp_dir.h"
+#include "win32/win32_text.h"
+#include "window_win32/win32_user_prompt.h"
+
+namespace kobalist::testing {
+namespace {
+
+std::u16string Text(HWND window) {
+  wchar_t text[1024] = {};
+  GetWindowTextW(window, text, 1024);
+  return FromWide(text);
+}
+
+int Pixels(int twips) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return MulDiv(twips, dpi, 1440);
+}
+
+// An Open dialog that answers with `choice` and records the filters it was offered.
+class ScriptedOpenChooser : public OpenFileChooser {
+ public:
+  std::u16string choice;
+  std::vector<std::vector<std::u16string>> offered;
+  std::u16string ChooseOpenFile(HWND, const std::vector<std::u16string>& filters) override {
+    offered.push_back(filters);
+    return choice;
+  }
+};
+
+class Win32FormTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Win32Form> OpenWindow() {
+    auto form = std::make_unique<Win32Form>(runPlatform_, recorder_, windowPlatform_, prompt_,
+                                            chooser_, (dir_.Path() / "kobalist.ini").u16string(),
+                                            ScriptedMarketplace::kBase);
+    ShowWindow(form->Handle(), SW_SHOW);
+    form->ProcessPendingEvents();
+    return form;
+  }
+
+  TempDir dir_;
+  FakeRowSource rows_;
+  FakePageDriver page_;
+  ScriptedMarketplace market_{page_};
+  FakeRunPlatform runPlatform_{rows_, page_};
+  FakeRunRecorder recorder_;
+  RecordingPrompt prompt_;
+  ScriptedOpenChooser chooser_;
+  RecordingWindowPlatform windowPlatform_;
+};
+
+TEST_F(Win32FormTest, EveryControlHasItsCaptionPlaceAndSizeInTwipsAndTheSystemFont) {
+  struct Expected {
+    const char16_t* name;
+    const char16_t* caption;
+    int left, top, width, height;
+  };
+  const Expected controls[] = {
+      {u"Commandopen", u"ファイルを指定", 240, 360, 1575, 615},
+      {u"Cmd_henshu", u"一括編集開始", 2040, 360, 1575, 615},
+      {u"CommandStop", u"停止", 3840, 360, 1095, 615},
+      {u"Label8", u"Excelﾌｧｲﾙ:", 240, 1200, 975, 255},
+      {u"TextFile", u"ERROR", 1200, 1200, 4215, 270},
+      {u"Label7", u"対象コード：", 240, 1920, 1095, 255},
+      {u"Label_kugurisagaku", u"クグリ値差額：", 3120, 1920, 1215, 255},
+      {u"Text_kugurisagaku", u"ERROR", 4320, 1920, 1095, 270},
+      {u"Check1", u"在庫０商品を出品取消", 240, 2400, 2175, 255},
+      {u"Label_kugurichi", u"クグリ値：", 3480, 2400, 855, 255},
+      {u"Text_kugurichi", u"ERROR", 4320, 2400, 1095, 270},
+      {u"Check2", u"在庫数を変更しない", 240, 2640, 2175, 375},
+      {u"Label2", u"開始行：", 3480, 3480, 975, 375},
+      {u"TextKaisi", u"ERROR", 4200, 3480, 1215, 285},
+      {u"Label3", u"最終行：", 3480, 3960, 975, 375},
+      {u"TextSaishu", u"ERROR", 4200, 3960, 1215, 315},
+      {u"Label6", u"corvane-lab", 4560, 5040, 1095, 255},
+  };
+  auto form = OpenWindow();
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+
+  EXPECT_EQ(Text(form->Handle()), u"Kobalist");
+  EXPECT_EQ(GetWindowLongW(form->Handle(), GWL_STYLE) & WS_THICKFRAME, 0);
+  RECT client;
+  GetClientRect(form->Handle(), &client);
+  EXPECT_EQ(client.right, Pixels(5790));
+  EXPECT_EQ(client.bottom, Pixels(5475));
+  for (const Expected& c : controls) {
+    HWND control = form->Control(c.name);
+    ASSERT_NE(control, nullptr) << ToUtf8(c.name);
+    // A fresh settings file gives "ERROR" to every text it holds.
+    EXPECT_EQ(Text(control), c.caption) << ToUtf8(c.name);
+    RECT box;
+    GetWindowRect(control, &box);
+    MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_EQ(box.left, Pixels(c.left)) << ToUtf8(c.name);
+    EXPECT_EQ(box.top, Pixels(c.top)) << ToUtf8(c.name);
+    EXPECT_EQ(box.right - box.left, Pixels(c.width)) << ToUtf8(c.name);
+    if (std::u16string_view(c.name) != u"Combo1") {
+      EXPECT_EQ(box.bottom - box.top, Pixels(c.height)) << ToUtf8(c.name);
+    }
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
+               &font);
+    EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName) << ToUtf8(c.name);
+  }
+}
+
+TEST_F(Win32FormTest, TheTabOrderAndInitialFocusAreTheDesigns) {
+  auto form = OpenWindow();
+  const char16_t* order[] = {u"Commandopen",       u"CommandStop",    u"TextFile", u"TextKaisi",
+                             u"TextSaishu",        u"Combo1",         u"Check1",   u"Cmd_henshu",
+                             u"Text_kugurisagaku", u"Text_kugurichi", u"Check2",   u"Commandopen"};
+  EXPECT_EQ(GetFocus(), form->Control(u"Commandopen"));
+  for (size_t i = 0; i + 1 < std::size(order); ++i) {
+    EXPECT_EQ(GetNextDlgTabItem(form->Handle(), form->Control(order[i]), FALSE),
+              form->Control(order[i + 1]))
+        << "after " << ToUtf8(order[i]);
+  }
+}
+
+TEST_F(Win32FormTest, TheOpenCommandByClickOrEnterOffersTheFiltersAndShowsTheChosenPath) {
+  auto form = OpenWindow();
+  chooser_.choice = u"C:\\seller\\在庫 一覧.CSV";
+  SendMessageW(form->Control(u"Commandopen"), BM_CLICK, 0, 0);
+  ASSERT_EQ(chooser_.offered.size(), 1u);
+  EXPECT_EQ(chooser_.offered[0],
+            (std::vector<std::u16string>{u"Excelファイル (*.xls)", u"CSVファイル (*.CSV)"}));
+  EXPECT_EQ(Text(form->Control(u"TextFile")), chooser_.choice);
+  EXPECT_EQ(windowPlatform_.boundWorkbooks, std::vector<std::u16string>{chooser_.choice});
+
+  SetFocus(form->Control(u"Commandopen"));
+  MSG enter{form->Control(u"Commandopen"), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  form->Dispatch(enter);
+  EXPECT_EQ(chooser_.offered.size(), 2u);
+  constexpr wchar_t kFilterList[] = L"Excelファイル (*.xls)\0*.xls\0CSVファイル (*.CSV)\0*.CSV\0";
+  EXPECT_EQ(Win32OpenFileChooser::FilterList(chooser_.offered[0]),
+            std::wstring(kFilterList, std::size(kFilterList)));
+}
+
+TEST_F(Win32FormTest, ADropOnThePathFieldShowsTheFirstFile) {
+  auto form = OpenWindow();
+  const std::wstring files = std::wstring(L"C:\\一.xls\0C:\\二.xls\0\0", 19);
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + files.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(drop + 1, files.data(), files.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  SendMessageW(form->Control(u"TextFile"), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  EXPECT_EQ(Text(form->Control(u"TextFile")), u"C:\\一.xls");
+}
+
+TEST_F(Win32FormTest, TheSettingsSavedAtCloseComeBackAtTheNextStart) {
+  {
+    auto form = OpenWindow();
+    SetWindowTextW(form->Control(u"TextKaisi"), L"7");
+    SetWindowTextW(form->Control(u"TextFile"), L"C:\\在庫.xls");
+    SetWindowTextW(form->Control(u"Combo1"), L"SKU");
+    SendMessageW(form->Control(u"Check1"), BM_SETCHECK, BST_INDETERMINATE, 0);
+    SetWindowPos(form->Handle(), nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(form->Handle()));
+  }
+  auto form = OpenWindow();
+  EXPECT_EQ(Text(form->Control(u"TextKaisi")), u"7");
+  EXPECT_EQ(Text(form->Control(u"TextFile")), u"C:\\在庫.xls");
+  EXPECT_EQ(Text(form->Control(u"Combo1")), u"SKU");
+  EXPECT_EQ(SendMessageW(form->Control(u"Combo1"), CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(form->Check1(), 2);
+  RECT frame;
+  GetWindowRect(form->Handle(), &frame);
+  EXPECT_EQ(frame.left, 40);
+  EXPECT_EQ(frame.top, 30);
+}
+
+TEST_F(Win32FormTest, ARunStartedByAClickEndsWithTheStatusAfterTheDataAndTheZeroStockRowMarked) {
+  for (int row = 2; row <= 4; ++row) {
+    const std::u16string id = FromUtf8(std::to_string(10000000 + row));
+    rows_.SetRow(row, {CellValue::Number(10000000 + row), CellValue::Text(u"SKU-" + id),
+                       CellValue::Number(row == 3 ? 0 : 5), CellValue::Number(500)});
+    market_.listings[id].sku = u"SKU-" + id;
+  }
+  auto form = OpenWindow();
+  SetWindowTextW(form->Control(u"TextFile"), L"C:\\book.xls");
+  SetWindowTextW(form->Control(u"TextKaisi"), L"2");
+  SetWindowTextW(form->Control(u"TextSaishu"), L"20");
+  SetWindowTextW(form->Control(u"Text_kugurisagaku"), L"0");
+  SetWindowTextW(form->Control(u"Text_kugurichi"), L"0");
+  SetWindowTextW(form->Control(u"Combo1"), L"出品ID");
+  SendMessageW(form->Control(u"Check1"), BM_CLICK, 0, 0);
+  EXPECT_EQ(form->Check1(), 1);
+
+  SendMessageW(form->Control(u"Cmd_henshu"), BM_CLICK, 0, 0);
+
+  EXPECT_EQ(Text(form->Control(u"Label1")), u"5");
+  EXPECT_EQ(rows_.markedRows, std::vector<int32_t>{3});
+}
+
+// Finds the message box the prompt shows, checks it and presses `answer`.
+void AnswerBox(bool expectCancel, int answer, std::atomic<int>& checked) {
+  HWND box = nullptr;
+  for (int i = 0; i < 200 && box == nullptr; ++i) {
+    box = FindWindowW(L"#32770", L"Kobalist");
+    if (box != nullptr && !IsWindowVisible(box)) box = nullptr;
+    if (box == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  if (box == nullptr) return;
+  const bool hasCancel = GetDlgItem(box, IDCANCEL) != nullptr;
+  const bool okDefault = (GetWindowLongW(GetDlgItem(box, IDOK), GWL_STYLE) & BS_DEFPUSHBUTTON) != 0;
+  // A box with an icon carries it in a static control of its own (id 20).
+  const bool noIcon = GetDlgItem(box, 20) == nullptr ||
+                      (GetWindowLongW(GetDlgItem(box, 20), GWL_STYLE) & SS_ICON) == 0 ||
+                      SendMessageW(GetDlgItem(box, 20), STM_GETICON, 0, 0) == 0;
+  checked = (hasCancel == expectCancel ? 0 : 1) | (okDefault ? 0 : 2) | (noIcon ? 0 : 4);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
+}
+
+TEST(Win32UserPromptTest, MessagesAreCaptionedKobalistWithoutAnIconAndOkAsDefault) {
+  // A closed main window leaves WM_QUIT in the queue, which would end a modal box at once.
+  MSG quit;
+  while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  Win32UserPrompt prompt;
+  std::atomic<int> checked = -1;
+  std::thread answer(AnswerBox, false, IDOK, std::ref(checked));
+  prompt.ShowMessage(u"キャンセルしました");
+  answer.join();
+  EXPECT_EQ(checked, 0);
+
+  checked = -1;
+  std::thread cancel(AnswerBox, true, IDCANCEL, std::ref(checked));
+  EXPECT_FALSE(prompt.AskOkCancel(u"ログインしてください"));
+  cancel.join();
+  EXPECT_EQ(checked, 0);
+}
+
+}  // namespace
+}  // namespace kobalist::testing
