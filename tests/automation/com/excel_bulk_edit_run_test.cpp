@@ -6,9 +6,9 @@
 #include "automation/com/com_apartment.h"
 #include "automation/com/excel_platform.h"
 #include "automation/workbook_binding.h"
+#include "excel_run_platform.h"
 #include "run/bulk_edit_run.h"
 #include "run/form_state.h"
-#include "run/run_platform.h"
 #include "standin_excel_probe.h"
 #include "tests/run/fake_page_driver.h"
 #include "tests/run/fake_run_host.h"
@@ -20,29 +20,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using testing::ScriptedMarketplace;
-
-// The run's platform: the real workbook binding, the scripted page as the marketplace window.
-class ExcelRunPlatform : public RunPlatform {
- public:
-  ExcelRunPlatform(WorkbookBinding& workbooks, PageDriver& page)
-      : workbooks_(workbooks), page_(page) {}
-
-  std::unique_ptr<RowSource> BindWorkbook(const std::u16string& filePath,
-                                          StatusDisplay& status) override {
-    return workbooks_.BindWorkbook(filePath, status);
-  }
-  PageDriver& AcquireMarketplaceWindow(const std::u16string& listingPageAddress,
-                                       StatusDisplay&) override {
-    page_.Navigate(listingPageAddress);
-    page_.WaitForReady();
-    return page_;
-  }
-  bool AskForLogin() override { return true; }
-
- private:
-  WorkbookBinding& workbooks_;
-  PageDriver& page_;
-};
 
 // Row 1 holds headings; rows 2 to 5: an update priced in currency, a zero-stock row, an
 // exhibit ID and a stock kept as digit texts, and a price that is an error value.
@@ -62,7 +39,7 @@ TEST(ExcelBulkEditRunTest, UpdatesCancelsAndPaintsTheZeroStockRowThenStopsAtAnEr
   for (const char16_t* id : {u"10000001", u"10000002", u"10000003", u"10000004"}) {
     market.listings[id].sku = u"SKU";
   }
-  ExcelRunPlatform platform(workbooks, page);
+  testing::ExcelRunPlatform platform(workbooks, page);
   testing::WorkbookFolder folder;
   testing::FakeRunHost host;
   host.options.workbookPath = folder.Write(u"出品リスト.xlsx", kListingRows);
