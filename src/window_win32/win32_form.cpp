@@ -1,5 +1,6 @@
 #include "window_win32/win32_form.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cmath>
@@ -72,6 +73,18 @@ enum Index : size_t {
   kCheck2,
   kLabel1 = 17,
   kLabel6 = 18,
+};
+
+struct Tooltip {
+  Index control;
+  const char16_t* text;
+};
+// The same tooltips as the Qt window's.
+constexpr Tooltip kTooltips[] = {
+    {kCommandopen, window_texts::kCommandopenTip},
+    {kCommandStop, window_texts::kCommandStopTip},
+    {kTextFile, window_texts::kTextFileTip},
+    {kLabel6, FormController::kMakerHomePage},
 };
 
 // Horizontal lines from left to right at y, and the rectangle, in twips.
@@ -172,6 +185,7 @@ Win32Form::Win32Form(RunPlatform& runPlatform, RunRecorder& runRecorder,
                              std::to_string(GetLastError()));
   }
   CreateControls();
+  AddTooltips();
   controller_.Load();
   RestoreFrame();
   SetFocus(controls_[kCommandopen]);
@@ -245,6 +259,30 @@ void Win32Form::CreateControls() {
       SetWindowLongPtrW(path, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PathFieldProc)));
 }
 
+void Win32Form::AddTooltips() {
+  const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+  InitCommonControlsEx(&classes);
+  HWND tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+  if (tooltips == nullptr) {
+    throw std::runtime_error("the window's tooltips could not be made: " +
+                             std::to_string(GetLastError()));
+  }
+  for (const Tooltip& tip : kTooltips) {
+    std::wstring text = WideText(tip.text);
+    TOOLINFOW tool{};
+    // The size every version of the common controls reads.
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(controls_[tip.control]);
+    tool.lpszText = text.data();
+    SendMessageW(tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
 // Only saved values that leave the whole window usable on one screen are taken.
 void Win32Form::RestoreFrame() {
   RECT frame;
@@ -304,6 +342,13 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetTextColor(context, linkBusy_ ? kLinkBusyOrange : kLinkBlue);
         SetBkColor(context, GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      break;
+    case WM_SETCURSOR:
+      // The maker link shows the arrow with a question mark.
+      if (reinterpret_cast<HWND>(wParam) == controls_[kLabel6]) {
+        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32651)));  // IDC_HELP
+        return TRUE;
       }
       break;
     case WM_CLOSE:

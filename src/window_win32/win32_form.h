@@ -71,6 +71,7 @@ class Win32Form : public FormView {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   void CreateControls();
+  void AddTooltips();
   void RestoreFrame();
   void Paint();
   void OnCommand(int id, int notification);

@@ -1,5 +1,6 @@
 #include "window_win32/win32_form.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
@@ -214,6 +215,119 @@ TEST_F(Win32FormTest, ARunStartedByAClickEndsWithTheStatusAfterTheDataAndTheZero
 
   EXPECT_EQ(Text(form->Control(u"Label1")), u"5");
   EXPECT_EQ(rows_.markedRows, std::vector<int32_t>{3});
+}
+
+BOOL CALLBACK FindTooltipsOf(HWND window, LPARAM found) {
+  auto* tooltips = reinterpret_cast<HWND*>(found);
+  wchar_t windowClass[64] = {};
+  GetClassNameW(window, windowClass, 64);
+  if (std::wstring_view(windowClass) == TOOLTIPS_CLASSW &&
+      GetWindow(window, GW_OWNER) == *tooltips) {
+    *tooltips = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+TEST_F(Win32FormTest, TheQtWindowsTooltipsAndTheLinksHelpPointer) {
+  struct Expected {
+    const char16_t* control;
+    const char16_t* tooltip;  // null: none
+  };
+  const Expected controls[] = {
+      {u"Commandopen", u"Excelファイルを指定してください"},
+      {u"CommandStop", u"データ取得を停止します"},
+      {u"TextFile", u"ここにドラッグ＆ドロップ可能"},
+      {u"Label6", u"https://corvane-lab.com/"},
+      {u"Cmd_henshu", nullptr},
+      {u"Label1", nullptr},
+  };
+  auto form = OpenWindow();
+  HWND tooltips = form->Handle();
+  EnumThreadWindows(GetCurrentThreadId(), FindTooltipsOf, reinterpret_cast<LPARAM>(&tooltips));
+  ASSERT_NE(tooltips, form->Handle()) << "no tooltip window owned by the main window";
+  for (const Expected& c : controls) {
+    wchar_t text[256] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = form->Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(form->Control(c.control));
+    tool.lpszText = text;
+    const bool known = SendMessageW(tooltips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(known, c.tooltip != nullptr) << ToUtf8(c.control);
+    if (!known || c.tooltip == nullptr) continue;
+    EXPECT_NE(tool.uFlags & TTF_SUBCLASS, 0u) << ToUtf8(c.control) << " shows its tip by itself";
+    tool.lpszText = text;
+    SendMessageW(tooltips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(FromWide(text), c.tooltip) << ToUtf8(c.control);
+  }
+
+  const auto onLink = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+  EXPECT_TRUE(SendMessageW(form->Handle(), WM_SETCURSOR,
+                           reinterpret_cast<WPARAM>(form->Control(u"Label6")), onLink));
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32651)));  // IDC_HELP
+}
+
+// The picture's pixels at size, top row first, as blue, green, red, unused.
+std::vector<RGBQUAD> BitmapPixels(HBITMAP bitmap, int size) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<RGBQUAD> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
+  HDC screen = GetDC(nullptr);
+  const int rows =
+      GetDIBits(screen, bitmap, 0, static_cast<UINT>(size), pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(rows, size);
+  return pixels;
+}
+
+TEST_F(Win32FormTest, TheWindowsIconIsTheProgramsResourceAtEverySizeWithNoTransparentPixel) {
+  auto form = OpenWindow();
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(form->Handle(), GCLP_HICON)),
+            LoadIconW(instance, MAKEINTRESOURCEW(1)));
+
+  // The icon group's directory: the sizes and colour depths the file was drawn in.
+#pragma pack(push, 2)
+  struct GroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    WORD id;
+  };
+#pragma pack(pop)
+  HRSRC group =
+      FindResourceW(instance, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  ASSERT_NE(group, nullptr);
+  const auto* directory = static_cast<const WORD*>(LockResource(LoadResource(instance, group)));
+  std::vector<std::pair<int, int>> drawn;
+  const auto* entries = reinterpret_cast<const GroupEntry*>(directory + 3);
+  for (WORD i = 0; i < directory[2]; ++i) drawn.emplace_back(entries[i].width, entries[i].bitCount);
+  // The 32-pixel picture is the window's icon of the design, in 256 colours.
+  EXPECT_EQ(drawn,
+            (std::vector<std::pair<int, int>>{{16, 32}, {24, 32}, {32, 8}, {48, 32}, {64, 32}}));
+
+  for (int size : {16, 32, 48}) {
+    HICON icon = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    ASSERT_NE(icon, nullptr) << size;
+    ICONINFO parts{};
+    ASSERT_TRUE(GetIconInfo(icon, &parts)) << size;
+    BITMAP colour{};
+    GetObjectW(parts.hbmColor, sizeof colour, &colour);
+    EXPECT_EQ(colour.bmWidth, size);
+    EXPECT_EQ(colour.bmHeight, size);
+    // The orange ground in the corner, and a mask that hides nothing.
+    const RGBQUAD corner = BitmapPixels(parts.hbmColor, size)[0];
+    EXPECT_EQ(std::tuple(corner.rgbRed, corner.rgbGreen, corner.rgbBlue), std::tuple(255, 128, 0))
+        << size;
+    for (const RGBQUAD& mask : BitmapPixels(parts.hbmMask, size)) {
+      ASSERT_EQ(mask.rgbRed | mask.rgbGreen | mask.rgbBlue, 0) << size << ": a transparent pixel";
+    }
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+    DestroyIcon(icon);
+  }
 }
 
 // Finds the message box the prompt shows, checks it and presses `answer`.
