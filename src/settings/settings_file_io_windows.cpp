@@ -11,6 +11,7 @@
 #include "settings/settings_file_io.h"
 #include "settings/settings_texts.h"
 #include "settings/temporary_file_name.h"
+#include "win32/module_path.h"
 #include "win32/win32_text.h"
 
 namespace kobalist {
@@ -107,20 +108,13 @@ void FillTemporaryFile(FileHandle& file, const std::wstring& name, std::string_v
 }  // namespace
 
 std::string ExecutableFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) {
-      throw OperationFailure(FailureKind::kSystemRefused, settings_texts::kLocationUnknown,
-                             settings_texts::ExecutablePathUnreadable(u"") +
-                                 failure_texts::kCauseSeparator + SystemErrorText(GetLastError()));
-    }
-    if (length < path.size()) {
-      path.resize(length);
-      return ToUtf8(FromWide(path.substr(0, path.find_last_of(L"\\/") + 1)));
-    }
-    path.resize(path.size() * 2);
+  const std::wstring path = ThisProgramPath();
+  if (path.empty()) {
+    throw OperationFailure(FailureKind::kSystemRefused, settings_texts::kLocationUnknown,
+                           settings_texts::ExecutablePathUnreadable(u"") +
+                               failure_texts::kCauseSeparator + SystemErrorText(GetLastError()));
   }
+  return ToUtf8(FromWide(path.substr(0, path.find_last_of(L"\\/") + 1)));
 }
 
 std::optional<std::string> ReadSettingsBytes(const std::string& path) {

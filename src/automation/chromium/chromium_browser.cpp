@@ -1,15 +1,12 @@
 #include "automation/chromium/chromium_browser.h"
 
-#include <unistd.h>
-
+#include "automation/chromium/browser_program.h"
 #include "automation/chromium/browser_relay_client.h"
-#include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_instance.h"
 #include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/chromium_window.h"
 #include "automation/chromium/devtools_call.h"
 #include "automation/chromium/profile_folder.h"
-#include "automation/chromium/relay/chromium_process.h"
 #include "base/text_encoding.h"
 
 namespace kobalist {
@@ -105,18 +102,7 @@ ChromiumInstance& ChromiumBrowser::Running() {
   return *instance_;
 }
 
-std::string ChromiumBrowser::Executable() const {
-  std::string executable = options_.executable.empty()
-                               ? FindExecutable({"chromium", "chromium-browser", "google-chrome"})
-                               : FindExecutable({options_.executable});
-  if (executable.empty()) {
-    throw ChromiumFailure(FailureKind::kApplicationUnavailable,
-                          options_.executable.empty()
-                              ? chromium_texts::kNoBrowserOnPath
-                              : chromium_texts::BrowserNotFound(options_.executable));
-  }
-  return executable;
-}
+std::string ChromiumBrowser::Executable() const { return FindBrowserProgram(options_.executable); }
 
 std::vector<std::string> ChromiumBrowser::Arguments(const std::string& profileDir) const {
   std::vector<std::string> arguments = {
@@ -131,11 +117,7 @@ std::vector<std::string> ChromiumBrowser::Arguments(const std::string& profileDi
       "--no-startup-window",
   };
   if (options_.headless) arguments.emplace_back("--headless");
-  // The sandbox refuses to run as root.
-  if (geteuid() == 0) {
-    arguments.emplace_back("--no-sandbox");
-    arguments.emplace_back("--test-type");
-  }
+  for (std::string& argument : PlatformBrowserArguments()) arguments.push_back(std::move(argument));
   return arguments;
 }
 

@@ -16,10 +16,10 @@ class ChromiumInstance;
 struct ChromiumBrowserOptions {
   // Without a window on screen; for tests.
   bool headless = false;
-  // Empty: $XDG_DATA_HOME/kobalist/browser (default ~/.local/share/kobalist/browser).
-  // Created with mode 0700; the seller's login lives there between program runs.
+  // Empty: DefaultProfileFolder(). Made private to the user; the seller's login lives there
+  // between program runs.
   std::string profileDir;
-  // Empty: the first of chromium, chromium-browser, google-chrome on PATH.
+  // The browser program, or empty for this platform's own choice (FindBrowserProgram).
   std::string executable;
   // A browser this object starts ends when this program ends, however it ends (tests, the
   // demo). Without it the browser stays with the user.

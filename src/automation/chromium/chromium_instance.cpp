@@ -1,10 +1,8 @@
 #include "automation/chromium/chromium_instance.h"
 
-#include <signal.h>
-
+#include "automation/chromium/browser_end.h"
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
-#include "automation/chromium/relay/process_end.h"
 #include "base/operation_failure.h"
 
 namespace kobalist {
@@ -37,25 +35,15 @@ ChromiumInstance::~ChromiumInstance() { Disconnect(); }
 void ChromiumInstance::Disconnect() { connection_.Close(); }
 
 void ChromiumInstance::QuitBrowser() {
-  constexpr int kQuitMilliseconds = 10000;
   if (connection_.IsOpen()) {
     try {
       connection_.Post("Browser.close", json::object());
     } catch (const OperationFailure&) {
-      // Gone already; the waits below find that out.
+      // Gone already; the waits find that out.
     }
   }
   Disconnect();
-  // The relay ends after its browser; a relay that lingers ends its browser at SIGTERM.
-  if (relay_.relayPid > 0 && !relay::WaitForProcessEnd(relay_.relayPid, kQuitMilliseconds)) {
-    kill(relay_.relayPid, SIGTERM);
-    if (!relay::WaitForProcessEnd(relay_.relayPid, kQuitMilliseconds)) {
-      kill(relay_.relayPid, SIGKILL);
-    }
-  }
-  if (browserPid_ > 0 && !relay::WaitForProcessEnd(browserPid_, kQuitMilliseconds)) {
-    kill(browserPid_, SIGKILL);
-  }
+  AwaitBrowserEnd(relay_.relayPid, browserPid_);
 }
 
 }  // namespace kobalist

@@ -8,6 +8,7 @@
 #include "automation/user_prompt.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "base/utf8_path.h"
 #include "run/run_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,13 +24,13 @@ class HeadlessChromium {
   HeadlessChromium& operator=(const HeadlessChromium&) = delete;
 
   ChromiumBrowser& browser() { return browser_; }
-  std::string ProfileDir() const { return profile_.Path(); }
+  std::string ProfileDir() const { return Utf8FromPath(profile_.Path()); }
 
  private:
   static ChromiumBrowser::Options Options(const TempDir& profile) {
     ChromiumBrowser::Options options;
     options.headless = true;
-    options.profileDir = profile.Path();
+    options.profileDir = Utf8FromPath(profile.Path());
     options.endWithThisProgram = true;
     return options;
   }

@@ -5,7 +5,7 @@
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
-#include "automation/chromium/windows/windows_command_line.h"
+#include "automation/chromium/windows/inheriting_process.h"
 #include "base/text_encoding.h"
 #include "win32/win32_text.h"
 
@@ -85,37 +85,17 @@ PipedBrowserProcess::PipedBrowserProcess(const std::wstring& executable,
   MakePipe(childReads, toBrowser, true);
   MakePipe(childWrites, fromBrowser, false);
 
-  // Only the two pipe ends are inherited, whatever else of ours is inheritable.
-  HANDLE inherited[] = {childReads.get(), childWrites.get()};
-  SIZE_T size = 0;
-  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-  std::vector<BYTE> attributeBuffer(size);
-  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeBuffer.data());
-  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size) ||
-      !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                 sizeof inherited, nullptr, nullptr)) {
-    Fail(chromium_texts::BrowserStartFailed(name), GetLastError());
-  }
   std::vector<BYTE> block = DescriptorBlock(childReads.get(), childWrites.get());
   STARTUPINFOEXW startup{};
-  startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.cbReserved2 = static_cast<WORD>(block.size());
   startup.StartupInfo.lpReserved2 = block.data();
-  startup.lpAttributeList = attributes;
-
   std::vector<std::wstring> line{executable};
   line.insert(line.end(), arguments.begin(), arguments.end());
-  std::wstring commandLine = WindowsCommandLine(line);
-  PROCESS_INFORMATION started{};
-  BOOL created = CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                                &startup.StartupInfo, &started);
-  DWORD error = GetLastError();
-  DeleteProcThreadAttributeList(attributes);
-  if (!created) Fail(chromium_texts::BrowserStartFailed(name), error);
-  CloseHandle(started.hThread);
-  process_ = started.hProcess;
-  processId_ = started.dwProcessId;
+  StartedProcess started =
+      StartInheritingOnly(executable, line, {childReads.get(), childWrites.get()}, startup, 0);
+  if (!started.process.valid()) Fail(chromium_texts::BrowserStartFailed(name), started.error);
+  process_ = started.process.release();
+  processId_ = started.processId;
   toBrowser_ = toBrowser.Release();
   fromBrowser_ = fromBrowser.Release();
 }

@@ -1,8 +1,10 @@
 // A stand-in browser of our own for the Windows tests: it reads the DevTools protocol from
 // its C runtime descriptor 3 and answers on descriptor 4, NUL-separated JSON, as a browser
 // started with --remote-debugging-pipe does. It keeps tabs with their address and answers
-// the commands the adapter sends for targets, sessions, navigation (with its load events),
-// script calls and close; it ends when the pipe closes or at Browser.close.
+// the commands the adapter sends for targets and their discovery, sessions, its process,
+// window bounds, navigation (with its load events and the new document's main world), page
+// functions (which answer with a page whose body is the tab's address) and close; it ends
+// when the pipe closes or at Browser.close.
 // Two methods of its own serve the tests: StandIn.arguments (its command line, split by the
 // C runtime) and StandIn.probeHandle (whether a handle value is open in this process).
 #include <io.h>
@@ -42,6 +44,8 @@ void Send(const json& message) {
 struct Tab {
   std::string url = "about:blank";
   int loads = 0;
+  json bounds = {
+      {"left", 0}, {"top", 0}, {"width", 1024}, {"height", 768}, {"windowState", "normal"}};
 };
 
 class StandInBrowser {
@@ -62,24 +66,52 @@ class StandInBrowser {
     bool running = true;
     if (method == "Browser.getVersion") {
       result = {{"product", "StandInBrowser/1.0"}, {"protocolVersion", "1.3"}};
+    } else if (method == "SystemInfo.getProcessInfo") {
+      result["processInfo"] = {{{"type", "browser"}, {"id", GetCurrentProcessId()}}};
+    } else if (method == "Target.setDiscoverTargets") {
+      // Discovery tells of the targets there are, then of every change.
+      for (const auto& [id, open] : tabs_) {
+        Send({{"method", "Target.targetCreated"}, {"params", {{"targetInfo", TargetInfo(id)}}}});
+      }
+    } else if (method == "Target.getTargetInfo") {
+      std::string id = params.value("targetId", "");
+      if (!tabs_.contains(id)) return Error(reply, "No target with given id found");
+      result["targetInfo"] = TargetInfo(id);
     } else if (method == "Target.getTargets") {
       result["targetInfos"] = json::array();
       for (const auto& [id, open] : tabs_) result["targetInfos"].push_back(TargetInfo(id));
     } else if (method == "Target.createTarget") {
-      std::string id = "TAB-" + std::to_string(tabs_.size() + 1);
+      std::string id = "TAB-" + std::to_string(++lastTab_);
       tabs_[id].url = params.value("url", "about:blank");
       result["targetId"] = id;
       Send({{"method", "Target.targetCreated"}, {"params", {{"targetInfo", TargetInfo(id)}}}});
     } else if (method == "Target.attachToTarget") {
       std::string id = params.value("targetId", "");
       if (!tabs_.contains(id)) return Error(reply, "No target with given id found");
-      std::string session = "SESSION-" + id;
+      std::string session = "SESSION-" + std::to_string(++lastSession_);
       sessions_[session] = id;
       result["sessionId"] = session;
     } else if (method == "Target.closeTarget") {
       std::string id = params.value("targetId", "");
       tabs_.erase(id);
       Send({{"method", "Target.targetDestroyed"}, {"params", {{"targetId", id}}}});
+    } else if (method == "Runtime.enable") {
+      Send(reply);
+      MainWorldCreated(command, tab);
+      return true;
+    } else if (method == "Page.getFrameTree") {
+      const Tab& open = tabs_[tab];
+      result["frameTree"] = {
+          {"frame",
+           {{"id", tab}, {"loaderId", "LOADER-" + std::to_string(open.loads)}, {"url", open.url}}}};
+    } else if (method == "Browser.getWindowForTarget") {
+      std::string id = params.value("targetId", "");
+      if (!tabs_.contains(id)) return Error(reply, "No target with given id found");
+      result = {{"windowId", WindowOf(id)}, {"bounds", tabs_[id].bounds}};
+    } else if (method == "Browser.setWindowBounds") {
+      for (auto& [id, open] : tabs_) {
+        if (WindowOf(id) == params.value("windowId", 0)) open.bounds.update(params["bounds"]);
+      }
     } else if (method == "Page.navigate") {
       Tab& open = tabs_[tab];
       open.url = params.value("url", "");
@@ -88,8 +120,10 @@ class StandInBrowser {
       Send(reply);
       Navigated(command, tab, loader);
       return true;
-    } else if (method == "Runtime.evaluate" || method == "Runtime.callFunctionOn") {
+    } else if (method == "Runtime.evaluate") {
       result["result"] = {{"type", "string"}, {"value", "complete"}};
+    } else if (method == "Runtime.callFunctionOn") {
+      result["result"] = {{"type", "object"}, {"value", PageFunctionAnswer(tab, params)}};
     } else if (method == "Browser.close") {
       running = false;
     } else if (method == "StandIn.arguments") {
@@ -113,6 +147,22 @@ class StandInBrowser {
   json TargetInfo(const std::string& id) const {
     return {{"targetId", id}, {"type", "page"}, {"url", tabs_.at(id).url}, {"attached", false}};
   }
+  static int WindowOf(const std::string& tab) { return std::stoi(tab.substr(tab.find('-') + 1)); }
+  // What the adapter's page functions answer on a page whose body is the tab's address.
+  json PageFunctionAnswer(const std::string& tab, const json& params) const {
+    const std::string url = tabs_.at(tab).url;
+    const std::string inner = "<head></head><body>" + url + "</body>";
+    const json arguments = params.value("arguments", json::array());
+    const bool outer = !arguments.empty() && arguments[0].value("value", json()) == true;
+    return {{"status", "ok"}, {"url", url}, {"html", outer ? "<html>" + inner + "</html>" : inner}};
+  }
+  void MainWorldCreated(const json& command, const std::string& tab) {
+    Send({{"method", "Runtime.executionContextCreated"},
+          {"params",
+           {{"context",
+             {{"id", ++lastWorld_}, {"auxData", {{"isDefault", true}, {"frameId", tab}}}}}}},
+          {"sessionId", command.value("sessionId", "")}});
+  }
   static bool Error(json& reply, const std::string& message) {
     reply.erase("result");
     reply["error"] = {{"code", -32000}, {"message", message}};
@@ -126,9 +176,11 @@ class StandInBrowser {
     Send({{"method", "Page.frameStartedLoading"},
           {"params", {{"frameId", tab}}},
           {"sessionId", session}});
+    Send({{"method", "Runtime.executionContextsCleared"}, {"sessionId", session}});
     Send({{"method", "Page.frameNavigated"},
           {"params", {{"frame", {{"id", tab}, {"loaderId", loader}, {"url", url}}}}},
           {"sessionId", session}});
+    MainWorldCreated(command, tab);
     Send({{"method", "Page.loadEventFired"},
           {"params", {{"timestamp", 1.0}}},
           {"sessionId", session}});
@@ -140,6 +192,9 @@ class StandInBrowser {
   std::vector<std::string> arguments_;
   std::map<std::string, Tab> tabs_;
   std::map<std::string, std::string> sessions_;
+  int lastTab_ = 1;
+  int lastSession_ = 0;
+  int lastWorld_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "automation/chromium/profile_folder.h"
-
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/profile_folder.h"
 
 namespace kobalist {
 namespace {
