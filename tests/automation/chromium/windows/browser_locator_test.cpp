@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "automation/chromium/browser_program.h"
 #include "automation/chromium/profile_folder.h"
 #include "automation/chromium/windows/private_folder_acl.h"
 #include "base/operation_failure.h"
@@ -88,6 +89,30 @@ TEST_F(BrowserInstallsTest, AChosenBrowserOrProgramIsTakenOrFailsNamingIt) {
   const std::wstring own = Install("tools/browser.exe");
   EXPECT_EQ(FindWindowsBrowser(FromWide(own)), own);
   EXPECT_THAT(FailureOf(u"C:\\no\\such\\browser.exe"), HasSubstr("C:\\no\\such\\browser.exe"));
+}
+
+TEST_F(BrowserInstallsTest, KobalistBrowserChoosesTheBrowserWhenTheCallerNamesNone) {
+  const std::wstring edge = Install("Microsoft/Edge/Application/msedge.exe");
+  const std::wstring chrome = Install("Google/Chrome/Application/chrome.exe");
+  const std::wstring own = Install("tools/browser.exe");
+  struct Case {
+    const wchar_t* setting;  // nullptr: not set
+    std::string chosen;
+    std::wstring found;
+  };
+  const Case cases[] = {
+      {nullptr, "", edge},    {L"", "", edge},           {L"chrome", "", chrome},
+      {own.c_str(), "", own}, {L"chrome", "edge", edge},
+  };
+  for (const Case& test : cases) {
+    SetEnvironmentVariableW(L"KOBALIST_BROWSER", test.setting);
+    EXPECT_EQ(FindBrowserProgram(test.chosen), ToUtf8(FromWide(test.found)))
+        << (test.setting ? ToUtf8(FromWide(test.setting)) : "unset") << " / " << test.chosen;
+  }
+  SetEnvironmentVariableW(L"KOBALIST_BROWSER", L"firefox");
+  EXPECT_THAT([] { FindBrowserProgram(""); },
+              ::testing::ThrowsMessage<OperationFailure>(HasSubstr("firefox")));
+  SetEnvironmentVariableW(L"KOBALIST_BROWSER", nullptr);
 }
 
 // Wine keeps no access lists of files, so the list is checked as made.
