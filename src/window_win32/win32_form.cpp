@@ -238,10 +238,10 @@ void Win32Form::CreateControls() {
         style |= WS_TABSTOP | BS_3STATE;
         break;
       case Kind::kLabel:
-        style |= SS_LEFT;
+        style |= SS_LEFT | WS_CLIPSIBLINGS;
         break;
       case Kind::kLink:
-        style |= SS_LEFT | SS_NOTIFY;
+        style |= SS_LEFT | SS_NOTIFY | WS_CLIPSIBLINGS;
         break;
     }
     HWND control = CreateWindowExW(
@@ -249,6 +249,10 @@ void Win32Form::CreateControls() {
         Pixels(design.box.top), Pixels(design.box.width), Pixels(height), window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    // Labels lie under the fields they overlap and under the lines, as the design draws them:
+    // made after every other control, they are below them and clipped by them
+    // (WS_CLIPSIBLINGS), and their windows leave out the lines' pixels.
+    if (design.kind == Kind::kLabel || design.kind == Kind::kLink) LeaveOutLines(control);
     controls_.push_back(control);
   }
   // Only the path field takes drops; its own procedure hands them to the controller.
@@ -257,6 +261,37 @@ void Win32Form::CreateControls() {
   SetWindowLongPtrW(path, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   pathFieldDefault_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(path, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PathFieldProc)));
+}
+
+std::vector<RECT> Win32Form::LinePixels() const {
+  std::vector<RECT> lines;
+  for (const Line& line : kLines) {
+    lines.push_back(
+        {Pixels(line.left), Pixels(line.y), Pixels(line.right) + 1, Pixels(line.y) + 1});
+  }
+  return lines;
+}
+
+void Win32Form::LeaveOutLines(HWND control) const {
+  RECT box;
+  GetWindowRect(control, &box);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
+  HRGN shown = CreateRectRgn(0, 0, box.right - box.left, box.bottom - box.top);
+  bool crossed = false;
+  for (const RECT& drawn : LinePixels()) {
+    RECT crossing;
+    if (!IntersectRect(&crossing, &drawn, &box)) continue;
+    OffsetRect(&crossing, -box.left, -box.top);
+    HRGN left = CreateRectRgnIndirect(&crossing);
+    CombineRgn(shown, shown, left, RGN_DIFF);
+    DeleteObject(left);
+    crossed = true;
+  }
+  if (crossed) {
+    SetWindowRgn(control, shown, FALSE);  // the window owns the region from here on
+  } else {
+    DeleteObject(shown);
+  }
 }
 
 void Win32Form::AddTooltips() {
@@ -367,9 +402,7 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void Win32Form::Paint() {
   PAINTSTRUCT paint;
   HDC context = BeginPaint(window_, &paint);
-  for (const Line& line : kLines) {
-    const RECT drawn = {Pixels(line.left), Pixels(line.y), Pixels(line.right) + 1,
-                        Pixels(line.y) + 1};
+  for (const RECT& drawn : LinePixels()) {
     FillRect(context, &drawn, GetSysColorBrush(COLOR_BTNSHADOW));
   }
   const RECT box = {Pixels(kShape2.left), Pixels(kShape2.top), Pixels(kShape2.left + kShape2.width),

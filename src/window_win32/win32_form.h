@@ -72,6 +72,10 @@ class Win32Form : public FormView {
 
   void CreateControls();
   void AddTooltips();
+  // The drawn lines in client pixels, one pixel high.
+  std::vector<RECT> LinePixels() const;
+  // The label's window without the pixels of the lines that cross it.
+  void LeaveOutLines(HWND control) const;
   void RestoreFrame();
   void Paint();
   void OnCommand(int id, int notification);

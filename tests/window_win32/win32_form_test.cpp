@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -215,6 +216,40 @@ TEST_F(Win32FormTest, ARunStartedByAClickEndsWithTheStatusAfterTheDataAndTheZero
 
   EXPECT_EQ(Text(form->Control(u"Label1")), u"5");
   EXPECT_EQ(rows_.markedRows, std::vector<int32_t>{3});
+}
+
+TEST_F(Win32FormTest, LabelsLieUnderTheFieldsTheyOverlapAndLeaveTheLinesShowing) {
+  auto form = OpenWindow();
+  // Label2 reaches 17 pixels into TextKaisi, Label7 into Combo1: a label drawn over them
+  // would hide their left edge and first letter. Labels are clipped by every other control.
+  const std::vector<std::u16string> labels = {u"Label8",          u"Label7", u"Label_kugurisagaku",
+                                              u"Label_kugurichi", u"Label2", u"Label3",
+                                              u"Label1",          u"Label6"};
+  bool labelSeen = false;
+  for (HWND child = GetWindow(form->Handle(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    const bool isLabel = std::ranges::any_of(
+        labels, [&](const std::u16string& name) { return form->Control(name) == child; });
+    wchar_t windowClass[64] = {};
+    GetClassNameW(child, windowClass, 64);
+    if (isLabel) {
+      labelSeen = true;
+      EXPECT_NE(GetWindowLongW(child, GWL_STYLE) & WS_CLIPSIBLINGS, 0) << ToUtf8(Text(child));
+    } else {
+      EXPECT_FALSE(labelSeen) << "a control above the labels: " << ToUtf8(FromWide(windowClass));
+    }
+  }
+  // Line2 runs through the status label's last pixel row, and shows there.
+  RECT label;
+  GetWindowRect(form->Control(u"Label1"), &label);
+  MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&label), 2);
+  const int lineRow = Pixels(4920) - label.top;
+  ASSERT_LT(lineRow, label.bottom - label.top);
+  HRGN shown = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(form->Control(u"Label1"), shown), ERROR);
+  EXPECT_FALSE(PtInRegion(shown, 10, lineRow));
+  EXPECT_TRUE(PtInRegion(shown, 10, lineRow - 1));
+  DeleteObject(shown);
 }
 
 BOOL CALLBACK FindTooltipsOf(HWND window, LPARAM found) {
