@@ -1,15 +1,12 @@
 // kobalist-browser-relay: starts the browser on a DevTools pipe and holds that pipe, so the
 // browser and its windows outlive the program; the program of now and any later one reach
-// the browser through a private socket of this user.
+// the browser through a private socket of this user. Its command line (ADDRESS a socket
+// path) and its answer are relay_command_line.h's.
 //
-//   kobalist-browser-relay [--end-with-process PID] SOCKET -- BROWSER [ARGUMENT...]
-//
-// On standard output it answers one line, then closes it: "ready" once it listens and
-// the browser has started, "running" when another relay already holds SOCKET, or
-// "failed: " and the reason. It ends when the browser ends (and closes the browser once
-// its last window has closed with no program connected), at SIGTERM or SIGINT (closing the
-// pipe, which ends the browser), and with --end-with-process when that process ends (tests
-// and the demo, whose browsers must not outlive them).
+// It ends when the browser ends (and closes the browser once its last window has closed
+// with no program connected), at SIGTERM or SIGINT (closing the pipe, which ends the
+// browser), and with --end-with-process when that process ends (tests and the demo, whose
+// browsers must not outlive them).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -26,36 +23,15 @@
 
 #include "automation/chromium/relay/browser_relay.h"
 #include "automation/chromium/relay/chromium_process.h"
+#include "automation/chromium/relay/relay_command_line.h"
 #include "automation/chromium/relay/relay_endpoint.h"
+#include "automation/chromium/relay/relay_texts.h"
 #include "base/operation_failure.h"
 
 namespace {
 
+using kobalist::relay::RelayCommandLine;
 using kobalist::relay::UniqueFd;
-
-struct Arguments {
-  std::string socketPath;
-  std::string browser;
-  std::vector<std::string> browserArguments;
-  std::optional<pid_t> endWithProcess;
-};
-
-std::optional<Arguments> Parse(int argc, char* argv[]) {
-  Arguments parsed;
-  int next = 1;
-  if (next + 1 < argc && std::strcmp(argv[next], "--end-with-process") == 0) {
-    char* end = nullptr;
-    const long pid = std::strtol(argv[next + 1], &end, 10);
-    if (*end != '\0' || pid <= 0) return std::nullopt;
-    parsed.endWithProcess = static_cast<pid_t>(pid);
-    next += 2;
-  }
-  if (next + 2 >= argc || std::strcmp(argv[next + 1], "--") != 0) return std::nullopt;
-  parsed.socketPath = argv[next];
-  parsed.browser = argv[next + 2];
-  for (int i = next + 3; i < argc; ++i) parsed.browserArguments.emplace_back(argv[i]);
-  return parsed;
-}
 
 // The one line of the answer; standard output is closed after it.
 void Answer(const std::string& line) {
@@ -77,27 +53,28 @@ UniqueFd StopSignals() {
   return UniqueFd(signalfd(-1, &stops, SFD_CLOEXEC));
 }
 
-int Relay(const Arguments& arguments) {
+int Relay(const RelayCommandLine& arguments) {
   UniqueFd watched;
   if (arguments.endWithProcess) {
-    watched = UniqueFd(static_cast<int>(syscall(SYS_pidfd_open, *arguments.endWithProcess, 0)));
+    watched = UniqueFd(static_cast<int>(
+        syscall(SYS_pidfd_open, static_cast<pid_t>(*arguments.endWithProcess), 0)));
     if (!watched.valid()) {
-      Answer("failed: process " + std::to_string(*arguments.endWithProcess) +
-             " to end with: " + std::strerror(errno));
+      Answer(kobalist::relay::FailedAnswer(kobalist::relay_texts::WatchedProcessUnavailable(
+          *arguments.endWithProcess, std::strerror(errno))));
       return 1;
     }
   }
   UniqueFd stop = StopSignals();
   auto listener =
-      kobalist::relay::RelayListener::Listen(kobalist::relay::RelayAddressAt(arguments.socketPath));
+      kobalist::relay::RelayListener::Listen(kobalist::relay::RelayAddressAt(arguments.address));
   if (!listener) {
-    Answer("running");
+    Answer(kobalist::relay::kRunningAnswer);
     return 0;
   }
   kobalist::ChromiumProcess browser(arguments.browser, arguments.browserArguments);
   {
     kobalist::relay::BrowserRelay relay(*listener, browser.Socket(), stop.get(), watched.get());
-    Answer("ready");
+    Answer(kobalist::relay::kReadyAnswer);
     relay.Run();
     // No client may come in while the browser ends; the socket goes with the listener.
     listener.reset();
@@ -112,17 +89,16 @@ int main(int argc, char* argv[]) {
   umask(077);
   signal(SIGPIPE, SIG_IGN);
   signal(SIGHUP, SIG_IGN);
-  const std::optional<Arguments> arguments = Parse(argc, argv);
+  const std::optional<RelayCommandLine> arguments =
+      kobalist::relay::ParseRelayCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!arguments) {
-    Answer(
-        "failed: usage: kobalist-browser-relay [--end-with-process PID] SOCKET -- BROWSER "
-        "[ARGUMENT...]");
+    Answer(kobalist::relay::FailedAnswer(kobalist::relay::RelayUsage("SOCKET")));
     return 2;
   }
   try {
     return Relay(*arguments);
   } catch (const kobalist::OperationFailure& failure) {
-    Answer(std::string("failed: ") + failure.what());
+    Answer(kobalist::relay::FailedAnswer(failure.what()));
     return 1;
   }
 }

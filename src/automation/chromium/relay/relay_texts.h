@@ -53,6 +53,10 @@ inline std::string WaitedSeconds(int seconds) { return std::to_string(seconds) +
 inline std::string RelayEndedAtStart(const std::string& path) {
   return "ブラウザの中継プログラム " + path + " が起動直後に終了しました";
 }
+// The relay program's own reasons, after "failed: " in its answer.
+inline std::string WatchedProcessUnavailable(unsigned long pid, const std::string& cause) {
+  return "終了を見張るプロセス " + std::to_string(pid) + " を開けません: " + cause;
+}
 inline constexpr char kRelayFailed[] = "ブラウザの中継がブラウザを起動できませんでした";
 inline std::string OtherRelayNotListening(const std::string& path) {
   return "このプロファイルのブラウザを別の中継が使用中ですが、" + path + " で接続を受け付けません";

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
@@ -102,13 +103,21 @@ PipedBrowserProcess::PipedBrowserProcess(const std::wstring& executable,
 
 PipedBrowserProcess::~PipedBrowserProcess() {
   // A browser quits when its protocol pipe closes.
-  CloseHandle(toBrowser_);
+  if (toBrowser_ != INVALID_HANDLE_VALUE) CloseHandle(toBrowser_);
   CloseHandle(fromBrowser_);
+  AwaitEnd();
+  CloseHandle(process_);
+}
+
+UniqueHandle PipedBrowserProcess::TakeToBrowser() {
+  return UniqueHandle(std::exchange(toBrowser_, INVALID_HANDLE_VALUE));
+}
+
+void PipedBrowserProcess::AwaitEnd() {
   if (WaitForSingleObject(process_, 5000) != WAIT_OBJECT_0) {
     TerminateProcess(process_, 1);
     WaitForSingleObject(process_, 5000);
   }
-  CloseHandle(process_);
 }
 
 }  // namespace kobalist

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "automation/chromium/windows/unique_handle.h"
+
 namespace kobalist {
 
 // A browser process started with --remote-debugging-pipe on Windows: it reads the protocol
@@ -12,7 +14,7 @@ namespace kobalist {
 // ends this object holds. The descriptors reach the child through STARTUPINFO's lpReserved2
 // block, the layout the C runtime reads at start-up; no other handle of ours is inherited.
 // The destructor closes our ends, waits briefly for the process to end and ends it when it
-// does not.
+// does not (AwaitEnd).
 class PipedBrowserProcess {
  public:
   // arguments follow the program; throws OperationFailure when it cannot be started.
@@ -26,6 +28,13 @@ class PipedBrowserProcess {
   HANDLE FromBrowser() const { return fromBrowser_; }
   HANDLE Process() const { return process_; }
   DWORD ProcessId() const { return processId_; }
+
+  // Hands our end of descriptor 3 to the caller, whose closing it makes the browser quit;
+  // ToBrowser() is invalid afterwards.
+  UniqueHandle TakeToBrowser();
+  // Waits briefly for the process to end, as it does once its command pipe has closed, and
+  // ends it when it does not.
+  void AwaitEnd();
 
  private:
   HANDLE toBrowser_ = INVALID_HANDLE_VALUE;
