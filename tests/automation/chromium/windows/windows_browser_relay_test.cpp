@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -228,6 +229,40 @@ TEST(WindowsBrowserRelay, ClientsOneAfterAnotherDriveTheOneBrowserItStarted) {
   ASSERT_TRUE(second.peer) << "the relay did not outlive its first client";
   EXPECT_EQ(BrowserProcessId(second), browserProcess);
   EXPECT_THAT(OpenTabs(second), Contains(tab)) << "the second client found another browser";
+}
+
+// The relay's writes to a client are its own, each under way apart: a client that sends and
+// never reads leaves its replies queued in the relay, and another client is served meanwhile.
+TEST(WindowsBrowserRelay, AClientThatDoesNotReadHoldsUpNoOtherClient) {
+  const std::wstring pipeName = TestPipeName(L"not-reading");
+  // Every StandIn.arguments reply carries this argument: far more than the pipes hold.
+  std::unique_ptr<RelayProgram> relay = StartRelay(pipeName, {std::wstring(30000, L'x')});
+  ASSERT_EQ(relay->Answer(), "ready");
+
+  std::optional<RelayPeer> deaf = ConnectToRelay(RelayAddressAt(pipeName));
+  ASSERT_TRUE(deaf);
+  std::string commands;
+  for (int id = 1; id <= 100; ++id) {
+    commands += json{{"id", id}, {"method", "StandIn.arguments"}}.dump() + '\0';
+  }
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(deaf->pipe.get(), commands.data(), static_cast<DWORD>(commands.size()),
+                        &written, nullptr));
+
+  // Asked on a thread of its own: were the relay stuck, ending it ends the wait.
+  auto served = std::async(std::launch::async, [&pipeName] {
+    Client other(pipeName);
+    return other.connection.Call("Browser.getVersion").value("product", "");
+  });
+  if (served.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the other client was not served";
+    TerminateProcess(relay->Process(), 1);
+  }
+  try {
+    EXPECT_EQ(served.get(), "StandInBrowser/1.0");
+  } catch (const std::exception& failure) {
+    ADD_FAILURE() << failure.what();
+  }
 }
 
 TEST(WindowsBrowserRelay, ItEndsWithItsBrowser) {
