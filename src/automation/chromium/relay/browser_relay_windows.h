@@ -27,7 +27,8 @@ class BrowserRelay {
 
  private:
   // As many clients as one wait can watch beside the browser, the watched process and the
-  // listener, with two events each; a client beyond them waits to be admitted.
+  // listener, with two events each. Beyond them one more client waits connected until one
+  // leaves, and the next is refused as busy once ConnectToRelay has waited its while.
   static constexpr size_t kMostClients = (MAXIMUM_WAIT_OBJECTS - 3) / 2;
 
   // False when the browser has gone.
