@@ -58,9 +58,8 @@ PageDriver& BrowserBinding::AcquireMarketplaceWindow(const std::u16string& listi
   }
   if (!browser_) {
     status.ShowStatus(automation_texts::kStartingBrowserStatus);
-    browser_ = std::make_unique<WindowPage>(browsers_.NewWindow());
-    browser_->window().SetVisible(true);
-    browser_->window().SetSize(kMarketplaceWindowWidth, kMarketplaceWindowHeight);
+    browser_ = std::make_unique<WindowPage>(
+        browsers_.NewWindow(kMarketplaceWindowWidth, kMarketplaceWindowHeight));
     browser_->window().Navigate(listingPageAddress);
   }
   status.ShowStatus(u"");
@@ -73,10 +72,8 @@ bool BrowserBinding::AskForLogin() { return prompt_.AskOkCancel(automation_texts
 
 void BrowserBinding::OpenLinkWindow(const std::u16string& url) {
   std::unique_ptr<BrowserWindow> window;
-  AttemptStep([&] { window = browsers_.NewWindow(); });
+  AttemptStep([&] { window = browsers_.NewWindow(kLinkWindowWidth, kLinkWindowHeight); });
   if (!window) return;
-  AttemptStep([&] { window->SetVisible(true); });
-  AttemptStep([&] { window->SetSize(kLinkWindowWidth, kLinkWindowHeight); });
   AttemptStep([&] { window->Navigate(url); });
   AttemptStep([&] { window->WaitWhileBusy(); });
   AttemptStep([&] { window->WaitForReadyStateComplete(); });

@@ -19,8 +19,6 @@ class BrowserWindow {
   virtual void Navigate(const std::u16string& url) = 0;
   // Visible brings the window to the front.
   virtual void SetVisible(bool visible) = 0;
-  // The outer window size in pixels.
-  virtual void SetSize(int width, int height) = 0;
   // Blocks while the window is busy: from a navigation or form submission request until
   // the new document has finished loading. Returns at once when nothing was requested.
   virtual void WaitWhileBusy() = 0;
@@ -43,8 +41,9 @@ class BrowserApplication {
 
   // The open windows in the order they were created.
   virtual std::vector<std::unique_ptr<BrowserWindow>> OpenWindows() = 0;
-  // A new top-level window of its own, showing a blank page.
-  virtual std::unique_ptr<BrowserWindow> NewWindow() = 0;
+  // A new top-level window of its own, visible in front with that outer size in pixels,
+  // showing a blank page. Made at its size in one step, the window never shows at another.
+  virtual std::unique_ptr<BrowserWindow> NewWindow(int width, int height) = 0;
 };
 
 }  // namespace kobalist

@@ -52,9 +52,9 @@ TEST_F(BrowserBindingTest, WithoutMarketplaceWindowStartsSizedWindowInOrder) {
   binding_.AcquireMarketplaceWindow(kListingPage, status_);
   EXPECT_THAT(browser_.log,
               ElementsAre("OpenWindows", "LocationURL w1", "Status \"IEを起動中・・・\"",
-                          "NewWindow w2", "SetVisible w2 true", "SetSize w2 700x550",
-                          std::string("Navigate w2 ") + kListingPageUtf8, "Status \"\"",
-                          "WaitWhileBusy w2", "WaitForReadyStateComplete w2", "Status \"\""));
+                          "NewWindow w2 700x550", std::string("Navigate w2 ") + kListingPageUtf8,
+                          "Status \"\"", "WaitWhileBusy w2", "WaitForReadyStateComplete w2",
+                          "Status \"\""));
 }
 
 TEST_F(BrowserBindingTest, TakesFirstMatchingWindowAndKeepsItsSize) {
@@ -75,7 +75,7 @@ TEST_F(BrowserBindingTest, MatchIsExactAndCaseSensitive) {
     browser_.log.clear();
     browser_.AddWindow(address);
     binding_.AcquireMarketplaceWindow(kListingPage, status_);
-    EXPECT_THAT(browser_.log, ::testing::Contains("NewWindow w2")) << ToUtf8(address);
+    EXPECT_THAT(browser_.log, ::testing::Contains("NewWindow w2 700x550")) << ToUtf8(address);
   }
 }
 
@@ -105,8 +105,8 @@ TEST_F(BrowserBindingTest, SecondAcquisitionWalksAgainAndFindsTheSameWindow) {
 }
 
 TEST_F(BrowserBindingTest, AcquisitionFailuresReachTheCaller) {
-  for (const char* call : {"OpenWindows", "LocationURL", "NewWindow", "SetSize", "Navigate",
-                           "WaitWhileBusy", "WaitForReadyStateComplete"}) {
+  for (const char* call : {"OpenWindows", "LocationURL", "NewWindow", "Navigate", "WaitWhileBusy",
+                           "WaitForReadyStateComplete"}) {
     browser_.windows.clear();
     browser_.AddWindow(u"about:blank");
     browser_.failingCalls = {call};
@@ -131,21 +131,20 @@ TEST_F(BrowserBindingTest, LinkWindowIsNewSizedAndNeverTheRunsWindow) {
   PageDriver& page = binding_.AcquireMarketplaceWindow(kListingPage, status_);
   browser_.log.clear();
   binding_.OpenLinkWindow(u"https://maker.example/");
-  EXPECT_THAT(browser_.log, ElementsAre("NewWindow w2", "SetVisible w2 true", "SetSize w2 900x950",
-                                        "Navigate w2 https://maker.example/", "WaitWhileBusy w2",
-                                        "WaitForReadyStateComplete w2"));
+  EXPECT_THAT(browser_.log,
+              ElementsAre("NewWindow w2 900x950", "Navigate w2 https://maker.example/",
+                          "WaitWhileBusy w2", "WaitForReadyStateComplete w2"));
   browser_.log.clear();
   page.Navigate(u"https://x.dmm.com/b");
   EXPECT_THAT(browser_.log, ElementsAre("Navigate w1 https://x.dmm.com/b"));
 }
 
 TEST_F(BrowserBindingTest, LinkWindowSkipsEachFailingStep) {
-  for (const char* call :
-       {"SetVisible", "SetSize", "Navigate", "WaitWhileBusy", "WaitForReadyStateComplete"}) {
+  for (const char* call : {"Navigate", "WaitWhileBusy", "WaitForReadyStateComplete"}) {
     browser_.log.clear();
     browser_.failingCalls = {call};
     EXPECT_NO_THROW(binding_.OpenLinkWindow(u"https://maker.example/")) << call;
-    EXPECT_EQ(browser_.log.size(), 6u) << call;
+    EXPECT_EQ(browser_.log.size(), 4u) << call;
     EXPECT_EQ(browser_.log.back().rfind("WaitForReadyStateComplete", 0), 0u) << call;
   }
 }
@@ -153,7 +152,7 @@ TEST_F(BrowserBindingTest, LinkWindowSkipsEachFailingStep) {
 TEST_F(BrowserBindingTest, LinkWindowWithoutBrowserDoesNothing) {
   browser_.failingCalls = {"NewWindow"};
   EXPECT_NO_THROW(binding_.OpenLinkWindow(u"https://maker.example/"));
-  EXPECT_THAT(browser_.log, ElementsAre("NewWindow w1"));
+  EXPECT_THAT(browser_.log, ElementsAre("NewWindow w1 900x950"));
 }
 
 }  // namespace

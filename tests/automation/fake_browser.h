@@ -43,9 +43,10 @@ class FakeBrowser : public BrowserApplication {
     return handles;
   }
 
-  std::unique_ptr<BrowserWindow> NewWindow() override {
+  std::unique_ptr<BrowserWindow> NewWindow(int width, int height) override {
     AddWindow(u"about:blank");
-    Record("NewWindow", windows.back().id);
+    Record("NewWindow",
+           windows.back().id + " " + std::to_string(width) + "x" + std::to_string(height));
     return std::make_unique<Handle>(*this, windows.size() - 1);
   }
 
@@ -63,9 +64,6 @@ class FakeBrowser : public BrowserApplication {
       browser_.windows[index_].address = url;
     }
     void SetVisible(bool visible) override { Record("SetVisible", visible ? "true" : "false"); }
-    void SetSize(int width, int height) override {
-      Record("SetSize", std::to_string(width) + "x" + std::to_string(height));
-    }
     void WaitWhileBusy() override { Record("WaitWhileBusy", ""); }
     void WaitForReadyStateComplete() override { Record("WaitForReadyStateComplete", ""); }
     std::u16string RootInnerHTML() override {

@@ -118,9 +118,12 @@ std::vector<std::string> BrowserTabs::PageTargets() {
   return ordered;
 }
 
-std::string BrowserTabs::CreateWindow() {
-  json created =
-      connection_.Call("Target.createTarget", {{"url", "about:blank"}, {"newWindow", true}});
+std::string BrowserTabs::CreateWindow(int width, int height) {
+  // The size given here is the window's outer size, as Browser.setWindowBounds sets it; a
+  // window made in the foreground is in front already.
+  json created = connection_.Call(
+      "Target.createTarget",
+      {{"url", "about:blank"}, {"newWindow", true}, {"width", width}, {"height", height}});
   std::string targetId = Text(created, "targetId");
   Remember(targetId);
   return targetId;

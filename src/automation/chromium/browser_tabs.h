@@ -29,8 +29,9 @@ class BrowserTabs {
 
   // The ids of the open tabs that are not crashed, in the order they were created.
   std::vector<std::string> PageTargets();
-  // A new top-level window on a blank page; returns its tab's id.
-  std::string CreateWindow();
+  // A new top-level window in front, of that outer size, on a blank page; returns its tab's
+  // id.
+  std::string CreateWindow(int width, int height);
   // Throws OperationFailure when the tab is gone or crashed.
   void CheckTargetOpen(const std::string& targetId) const;
   bool IsCrashed(const std::string& targetId) const { return crashedTargets_.contains(targetId); }

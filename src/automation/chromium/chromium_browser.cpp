@@ -27,9 +27,9 @@ std::vector<std::unique_ptr<BrowserWindow>> ChromiumBrowser::OpenWindows() {
   });
 }
 
-std::unique_ptr<BrowserWindow> ChromiumBrowser::NewWindow() {
+std::unique_ptr<BrowserWindow> ChromiumBrowser::NewWindow(int width, int height) {
   return DevToolsCall(chromium_texts::kNewWindow, [&]() -> std::unique_ptr<BrowserWindow> {
-    std::string targetId = Running().tabs().CreateWindow();
+    std::string targetId = Running().tabs().CreateWindow(width, height);
     return std::make_unique<ChromiumWindow>(instance_, std::move(targetId));
   });
 }

@@ -43,7 +43,7 @@ class ChromiumBrowser : public BrowserApplication {
   ChromiumBrowser& operator=(const ChromiumBrowser&) = delete;
 
   std::vector<std::unique_ptr<BrowserWindow>> OpenWindows() override;
-  std::unique_ptr<BrowserWindow> NewWindow() override;
+  std::unique_ptr<BrowserWindow> NewWindow(int width, int height) override;
 
   // Ends the browser this object is connected to, started here or not, and its relay,
   // waiting for both by process id. The program never does: its browser is the user's.

@@ -54,7 +54,6 @@ inline constexpr char kNewWindow[] = "新しいブラウザのウィンドウの
 inline constexpr char kReadAddress[] = "ウィンドウのアドレスの読み取り";
 inline std::string NavigationTo(const std::string& url) { return "ページ " + url + " への移動"; }
 inline constexpr char kShowWindow[] = "ウィンドウの表示";
-inline constexpr char kResizeWindow[] = "ウィンドウの大きさの変更";
 inline constexpr char kAwaitLoad[] = "ページの読み込みの待機";
 
 // Pages.

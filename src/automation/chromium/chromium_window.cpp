@@ -56,38 +56,27 @@ void ChromiumWindow::Navigate(const std::u16string& url) {
   });
 }
 
-json ChromiumWindow::WindowBounds() {
+json ChromiumWindow::BrowserWindowOfTab() {
   browser_->tabs().CheckTargetOpen(targetId_);
   return browser_->connection().Call("Browser.getWindowForTarget", {{"targetId", targetId_}});
 }
 
-void ChromiumWindow::SetWindowBounds(const json& bounds) {
-  json window = WindowBounds();
-  if (bounds.contains("width") && window.at("bounds").value("windowState", "") != "normal") {
-    browser_->connection().Call(
-        "Browser.setWindowBounds",
-        {{"windowId", window.at("windowId")}, {"bounds", {{"windowState", "normal"}}}});
-  }
-  browser_->connection().Call("Browser.setWindowBounds",
-                              {{"windowId", window.at("windowId")}, {"bounds", bounds}});
+void ChromiumWindow::SetWindowState(const json& window, const char* state) {
+  browser_->connection().Call("Browser.setWindowBounds", {{"windowId", window.at("windowId")},
+                                                          {"bounds", {{"windowState", state}}}});
 }
 
 void ChromiumWindow::SetVisible(bool visible) {
   DevToolsCall(chromium_texts::kShowWindow, [&] {
+    const json window = BrowserWindowOfTab();
     if (!visible) {
-      SetWindowBounds({{"windowState", "minimized"}});
+      SetWindowState(window, "minimized");
       return;
     }
-    if (WindowBounds().at("bounds").value("windowState", "") == "minimized") {
-      SetWindowBounds({{"windowState", "normal"}});
+    if (window.at("bounds").value("windowState", "") == "minimized") {
+      SetWindowState(window, "normal");
     }
     browser_->connection().Call("Target.activateTarget", {{"targetId", targetId_}});
-  });
-}
-
-void ChromiumWindow::SetSize(int width, int height) {
-  DevToolsCall(chromium_texts::kResizeWindow, [&] {
-    SetWindowBounds({{"width", width}, {"height", height}});
   });
 }
 

@@ -20,7 +20,6 @@ class ChromiumWindow : public BrowserWindow {
   std::u16string LocationURL() override;
   void Navigate(const std::u16string& url) override;
   void SetVisible(bool visible) override;
-  void SetSize(int width, int height) override;
   void WaitWhileBusy() override;
   void WaitForReadyStateComplete() override;
   std::u16string RootInnerHTML() override;
@@ -42,8 +41,9 @@ class ChromiumWindow : public BrowserWindow {
   std::u16string RootMarkup(bool outer);
   // The network error that the browser's error page in the frame names.
   std::string ErrorPageCode(PageSession& session, const std::string& frameId);
-  nlohmann::json WindowBounds();
-  void SetWindowBounds(const nlohmann::json& bounds);
+  // The browser window that shows the tab: its id and bounds.
+  nlohmann::json BrowserWindowOfTab();
+  void SetWindowState(const nlohmann::json& window, const char* state);
   std::string AddressForFailure();
 
   std::shared_ptr<ChromiumInstance> browser_;

@@ -65,7 +65,7 @@ TEST_F(ChromiumMarketplaceWindowTest, WalkTakesFirstMarketplaceWindowAndNeverCap
   TestPageServer other;
   other.SetPage("/DMM", "<!DOCTYPE html><p>capitals</p>");
   const std::string capitals = other.BaseUrl() + "/DMM?shop=DMM";
-  Load(*chromium_.browser().NewWindow(), capitals);
+  Load(*chromium_.browser().NewWindow(800, 600), capitals);
 
   Acquire();
   EXPECT_THAT(status_.texts, Contains("IEを起動中・・・"));
@@ -75,7 +75,7 @@ TEST_F(ChromiumMarketplaceWindowTest, WalkTakesFirstMarketplaceWindowAndNeverCap
   PageDriver& first = Acquire();
   first.Navigate(FromUtf8(Update("10000001")));
   first.WaitForReady();
-  Load(*chromium_.browser().NewWindow(), Update("10000002"));
+  Load(*chromium_.browser().NewWindow(800, 600), Update("10000002"));
   status_.texts.clear();
 
   PageDriver& again = Acquire();
