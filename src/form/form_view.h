@@ -18,8 +18,9 @@ class FormView : public SettingsTarget {
   // Fills Combo1's list with the items, keeping the text the box shows.
   virtual void FillKeyList(const std::vector<std::u16string>& items) = 0;
 
-  // Paints the whole window now, without an event pass: page loads, cell reads and the
-  // office's start hold the thread, and the status must show while they do.
+  // Brings the window on the screen up to date now, without an event pass: page loads, cell
+  // reads and the office's start hold the thread, and the status must show while they do,
+  // with nothing left of a dialog closed just before.
   virtual void RepaintNow() = 0;
 
   // The maker link drawn busy (while its browser window opens) or idle.

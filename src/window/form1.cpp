@@ -122,6 +122,7 @@ Form1::Form1(RunPlatform& runPlatform, RunRecorder& runRecorder, WindowPlatform&
   setGeometry(TwipsToPixels(kInitialLeft), TwipsToPixels(kInitialTop),
               TwipsToPixels(kInitialClientWidth), TwipsToPixels(kInitialClientHeight));
   ConnectEvents();
+  QCoreApplication::instance()->installEventFilter(this);
   // The platform window exists from here on, so its frame margins are known wherever the
   // window system tells them before the window is shown.
   winId();
@@ -240,8 +241,24 @@ std::u16string Form1::ChooseOpenFile(const std::vector<std::u16string>& filters)
 }
 
 // A dialog closed just before (the Open dialog) would otherwise stay on the screen while
-// the thread is held.
-void Form1::RepaintNow() { repaint(); }
+// the thread is held. Without one, the status label is all that changed; painting the whole
+// window again cost a millisecond at every row.
+void Form1::RepaintNow() {
+  if (!wholeRepaintOwed_) {
+    ui_.Label1->repaint();
+    return;
+  }
+  wholeRepaintOwed_ = false;
+  repaint();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->isWindow()) {
+    wholeRepaintOwed_ = true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void Form1::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 

@@ -71,6 +71,8 @@ class Form1 : public QWidget, public FormView {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Sees every window of the program hidden: a dialog gone from over this one.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ConnectEvents();
@@ -110,6 +112,10 @@ class Form1 : public QWidget, public FormView {
   static Controls BuildControls(QWidget& window);
 
   Controls ui_;
+  // A window closed over this one may have left its picture here until the next event pass;
+  // only a repaint of the whole window clears it. Before the first click the window has been
+  // painted whole by the event loop.
+  bool wholeRepaintOwed_ = false;
   FormController controller_;
 };
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -57,6 +58,14 @@ class DialogOverTheWindow : public FileChooser {
   }
 };
 
+// What the screen shows of the widget now.
+QImage OnScreen(const QWidget& widget) {
+  const QRect inside(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, inside.x(), inside.y(), inside.width(), inside.height())
+      .toImage();
+}
+
 // The share of pixels in which two pictures of the same size differ.
 double DifferingShare(const QImage& a, const QImage& b) {
   const QImage left = a.convertToFormat(QImage::Format_RGB32);
@@ -83,16 +92,28 @@ TEST_F(Form1FrameTest, WhileTheOfficeStartsAfterTheOpenDialogTheWholeWindowIsSho
     status.ShowStatus(u"Excelファイルを起動中・・・");
     // The office takes seconds to start, and no window event is handled meanwhile.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const QRect inside(framed.mapToGlobal(QPoint(0, 0)), framed.size());
-    const QImage onScreen =
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, inside.x(), inside.y(), inside.width(), inside.height())
-            .toImage();
-    stale = DifferingShare(onScreen, framed.grab().toImage());
+    stale = DifferingShare(OnScreen(framed), framed.grab().toImage());
   };
   QTest::mouseClick(framed.findChild<QPushButton*>("Commandopen"), Qt::LeftButton);
   ASSERT_EQ(windowPlatform_.boundWorkbooks.size(), 1u);
   EXPECT_LT(stale, 0.01) << "the screen shows what the dialog left";
+}
+
+TEST_F(Form1FrameTest, WhileTheOfficeStartsWithNoDialogBeforeItsStatusIsShown) {
+  chooser_.choice = "/home/seller/出品一覧.xls";
+  auto form = OpenFramedWindow();
+  auto* status = Child<QLabel>(*form, "Label1");
+  QTest::qWait(200);
+
+  double stale = 1;
+  windowPlatform_.onBind = [&](StatusDisplay& display) {
+    display.ShowStatus(u"Excelファイルを起動中・・・");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stale = DifferingShare(OnScreen(*status), form->grab(status->geometry()).toImage());
+  };
+  QTest::mouseClick(Child<QPushButton>(*form, "Commandopen"), Qt::LeftButton);
+  ASSERT_EQ(windowPlatform_.boundWorkbooks.size(), 1u);
+  EXPECT_LT(stale, 0.01) << "the screen shows the status of before";
 }
 
 }  // namespace
