@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "automation/com/com_apartment.h"
+#include "automation/com/excel_platform.h"
 #include "automation/spreadsheet_factory.h"
 #include "automation/workbook_binding.h"
 #include "base/operation_failure.h"
@@ -29,6 +30,11 @@ std::string ListingRows(int firstExhibitId) {
   }
   return rows;
 }
+
+// One row of every kind of cell: empty, number, currency, digit text, empty text, truth
+// value, date, error value.
+constexpr char kEveryCellKind[] =
+    "\tn:0\tc:1980.5\tt:0123\tt:\tb:TRUE\td:45366|2024/03/15\te:#N/A\n";
 
 std::string FailureText(const std::function<void()>& call) {
   try {
@@ -127,8 +133,7 @@ TEST_F(ExcelBindingTest, MarkRowPaintsATillEOfThatRowSolidRedAndChangesNoValue) 
 }
 
 TEST_F(ExcelBindingTest, EveryCellKindReadsAsTheRunExpectsAndEveryReadAsksExcelAnew) {
-  const std::u16string kinds = folder_.Write(
-      u"kinds.xlsx", "\tn:0\tc:1980.5\tt:0123\tt:\tb:TRUE\td:45366|2024/03/15\te:#N/A\n");
+  const std::u16string kinds = folder_.Write(u"kinds.xlsx", kEveryCellKind);
   excel_.emplace(testing::StandInExcel::Start());
   excel_->Open(kinds);
   auto source = binding_.BindWorkbook(u"", status_);
@@ -209,6 +214,36 @@ TEST_F(ExcelBindingTest, AFileThatDoesNotOpenLeavesExcelVisibleAndTheReadsFailWi
   excel_ = testing::StandInExcel::Running();
   ASSERT_TRUE(excel_);
   EXPECT_TRUE(excel_->Visible());
+}
+
+// Excel ends by itself once its last client lets go, unless it is visible or the user
+// controls it: a reference the adapter kept would leave it running unseen.
+TEST(ExcelPlatformTest, AnExcelItLaunchedEndsOnceEveryObjectItGaveOutIsDropped) {
+  com::ComApartment apartment;
+  testing::WorkbookFolder folder;
+  const std::u16string book = folder.Write(u"kinds.xlsx", kEveryCellKind);
+  HANDLE standIn = nullptr;
+  {
+    com::ExcelPlatform platform;
+    std::unique_ptr<SpreadsheetApplication> excel = platform.Launch();
+    std::unique_ptr<SpreadsheetWorksheet> sheet = excel->Open(book)->FirstWorksheet();
+    sheet->Activate();
+    for (int column = 1; column <= 8; ++column) sheet->ReadValue(1, column);
+    sheet->PaintRed(1, 1);
+    excel->ActiveWorkbook()->FirstWorksheet()->ReadValue(1, 2);
+    excel->WorkbookByFile(book)->FirstWorksheet()->ReadValue(1, 2);
+    EXPECT_THROW(excel->Open(book + u"-missing"), OperationFailure);
+    EXPECT_THROW(sheet->ReadValue(0, 1), OperationFailure);
+    std::optional<testing::StandInExcel> running = testing::StandInExcel::Running();
+    ASSERT_TRUE(running);
+    standIn = running->LetGo();
+  }
+
+  const bool ended = WaitForSingleObject(standIn, 10000) == WAIT_OBJECT_0;
+  CloseHandle(standIn);
+  EXPECT_TRUE(ended) << "the stand-in Excel still runs: the adapter kept a reference";
+  // Ended through its registration, so the next test's Excel can start.
+  if (!ended) testing::StandInExcel::Running().reset();
 }
 
 TEST(ExcelPlatformTest, WithoutExcelInstalledNothingIsAttachedAndTheLaunchFailsClearly) {

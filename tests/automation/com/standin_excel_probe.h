@@ -25,7 +25,8 @@ namespace kobalist::testing {
 // dropped, so no stand-in outlives its test.
 class StandInExcel {
  public:
-  // A new stand-in, as the user would start Excel; it registers itself as running.
+  // A new stand-in, as the user would start Excel: it registers itself as running and stays
+  // when its clients let go.
   static StandInExcel Start() {
     CLSID id;
     com::ComPtr<IDispatch> application;
@@ -35,7 +36,9 @@ class StandInExcel {
                                 reinterpret_cast<void**>(application.Receive()));
     }
     if (FAILED(result)) com::ThrowComFailure(u"代役 Excel の起動", result);
-    return StandInExcel(std::move(application));
+    StandInExcel excel(std::move(application));
+    excel.application_->Put(u"UserControl", com::Variant(true));
+    return excel;
   }
   // The stand-in registered as running, if any.
   static std::optional<StandInExcel> Running() {
@@ -77,6 +80,14 @@ class StandInExcel {
     if (process == nullptr) return;
     if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
     CloseHandle(process);
+  }
+
+  // Lets go of the stand-in without ending it; its process, for the caller to wait on or end.
+  HANDLE LetGo() {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId_);
+    processId_ = 0;
+    application_.reset();
+    return process;
   }
 
   void Open(const std::u16string& path) {

@@ -2,10 +2,13 @@
 // the test's Wine prefix under the ProgID "Excel.Application", with in-memory workbooks and
 // the members the Excel adapter calls, by name through IDispatch. Members named StandIn...
 // let a test look inside, make the application busy, lose a workbook, or end the process
-// (StandInQuit). Wine keeps the registrations of a process that was killed, so the stand-in
-// withdraws them itself before it ends; its clients then find it gone as after a crash.
-//   standin-excel.exe /RegServer   registers the class (and the ".xlsx" files) and exits
-//   standin-excel.exe -Embedding   as COM starts it: serves until the process is ended
+// (StandInQuit). Wine keeps the class registration of a process that was killed (the next
+// CoCreateInstance reaches the dead process), so the stand-in withdraws its registrations
+// itself before it ends; its clients then find it gone as after a crash. Like Excel, it
+// also ends when its last client lets go while it is neither visible nor under the user's
+// control; its entries in the running object table are weak, so only clients keep it.
+//   standin-excel.exe /RegServer   registers the class and exits
+//   standin-excel.exe -Embedding   as COM starts it: serves until it quits
 #include <objbase.h>
 #include <oleauto.h>
 #include <windows.h>
@@ -34,6 +37,7 @@ struct Excel {
   std::vector<WorkbookObject*> workbookObjects;  // one per open book, same order
   std::vector<DWORD> rotCookies;
   bool visible = false;
+  bool userControl = false;        // started by the user, not by a client
   ULONGLONG refuseCallsUntil = 0;  // GetTickCount64 time
   DWORD classCookie = 0;
   DWORD activeCookie = 0;
@@ -223,7 +227,7 @@ DWORD RegisterWorkbookFile(WorkbookObject* workbook) {
   DWORD cookie = 0;
   if (SUCCEEDED(GetRunningObjectTable(0, &table)) &&
       SUCCEEDED(CreateFileMoniker(workbook->book()->fullPath.c_str(), &moniker))) {
-    table->Register(ROTFLAGS_REGISTRATIONKEEPSALIVE, workbook, moniker, &cookie);
+    table->Register(0, static_cast<IDispatch*>(workbook), moniker, &cookie);
   }
   if (moniker != nullptr) moniker->Release();
   if (table != nullptr) table->Release();
@@ -266,6 +270,16 @@ void CloseWorkbook(const std::wstring& name) {
   workbook->Release();
 }
 
+// Withdraws every registration, then ends the process once the call at hand has been
+// answered.
+void Quit() {
+  while (!excel.workbookObjects.empty())
+    CloseWorkbook(excel.workbookObjects.front()->book()->fullPath);
+  RevokeActiveObject(excel.activeCookie, nullptr);
+  CoRevokeClassObject(excel.classCookie);
+  PostQuitMessage(0);
+}
+
 class WorkbooksObject : public StandInObject {
  public:
   WorkbooksObject() : StandInObject(true) {}
@@ -293,12 +307,20 @@ class ApplicationObject : public StandInObject {
  public:
   ApplicationObject() : StandInObject(false) {}
   const std::vector<std::wstring>& Members() const override {
-    static const std::vector<std::wstring> members = {
-        L"Workbooks",          L"ActiveWorkbook",        L"Visible",
-        L"StandInProcessId",   L"StandInRefuseCallsFor", L"StandInCloseWorkbook",
-        L"StandInFill",        L"StandInActiveSheet",    L"StandInActivate",
-        L"StandInLiveObjects", L"StandInCopies",         L"StandInWorkbook",
-        L"StandInQuit"};
+    static const std::vector<std::wstring> members = {L"Workbooks",
+                                                      L"ActiveWorkbook",
+                                                      L"Visible",
+                                                      L"StandInProcessId",
+                                                      L"StandInRefuseCallsFor",
+                                                      L"StandInCloseWorkbook",
+                                                      L"StandInFill",
+                                                      L"StandInActiveSheet",
+                                                      L"StandInActivate",
+                                                      L"StandInLiveObjects",
+                                                      L"StandInCopies",
+                                                      L"StandInWorkbook",
+                                                      L"StandInQuit",
+                                                      L"UserControl"};
     return members;
   }
   void Member(int index, Call& call) override {
@@ -347,19 +369,18 @@ class ApplicationObject : public StandInObject {
         return ReturnWorkbook(call, FindWorkbook(TextArgument(call, 0)));
       case 12:
         return Quit();
+      case 13:
+        if (call.Putting()) {
+          excel.userControl = IntArgument(call, 0) != 0;
+        } else {
+          ReturnBool(call, excel.userControl);
+        }
+        return;
     }
     throw Refusal{DISP_E_MEMBERNOTFOUND, L""};
   }
 
  private:
-  // Withdraws every registration, then ends the process once this call has been answered.
-  static void Quit() {
-    while (!excel.workbookObjects.empty())
-      CloseWorkbook(excel.workbookObjects.front()->book()->fullPath);
-    RevokeActiveObject(excel.activeCookie, nullptr);
-    CoRevokeClassObject(excel.classCookie);
-    PostQuitMessage(0);
-  }
   static void ReturnWorkbook(Call& call, WorkbookObject* workbook) {
     if (workbook == nullptr)
       throw Refusal{DISP_E_BADINDEX, L"インデックスが有効範囲にありません。"};
@@ -456,12 +477,15 @@ int Serve() {
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
   static BusyFilter filter;
   CoRegisterMessageFilter(&filter, nullptr);
+  lastClientGone = [] {
+    if (!excel.visible && !excel.userControl) Quit();
+  };
   auto* application = new ApplicationObject();
   ApplicationFactory factory(application);
   if (FAILED(CoRegisterClassObject(kStandInClass, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
                                    &excel.classCookie)) ||
-      FAILED(RegisterActiveObject(application, kStandInClass, ACTIVEOBJECT_STRONG,
-                                  &excel.activeCookie))) {
+      FAILED(RegisterActiveObject(static_cast<IDispatch*>(application), kStandInClass,
+                                  ACTIVEOBJECT_WEAK, &excel.activeCookie))) {
     return 1;
   }
   MSG message;

@@ -5,8 +5,12 @@
 namespace kobalist::standin {
 
 std::atomic<int> liveTransientObjects{0};
+void (*lastClientGone)() = nullptr;
 
 namespace {
+
+// Strong connections of clients to any of the stand-in's objects.
+std::atomic<DWORD> clientConnections{0};
 
 bool SameName(const std::wstring& a, const wchar_t* b) {
   size_t i = 0;
@@ -35,6 +39,11 @@ HRESULT StandInObject::QueryInterface(REFIID id, void** object) {
     AddRef();
     return S_OK;
   }
+  if (id == IID_IExternalConnection) {
+    *object = static_cast<IExternalConnection*>(this);
+    AddRef();
+    return S_OK;
+  }
   *object = nullptr;
   return E_NOINTERFACE;
 }
@@ -42,6 +51,17 @@ HRESULT StandInObject::QueryInterface(REFIID id, void** object) {
 ULONG StandInObject::Release() {
   ULONG left = --references_;
   if (left == 0) delete this;
+  return left;
+}
+
+DWORD StandInObject::AddConnection(DWORD type, DWORD) {
+  return (type & EXTCONN_STRONG) != 0 ? ++clientConnections : clientConnections.load();
+}
+
+DWORD StandInObject::ReleaseConnection(DWORD type, DWORD, BOOL lastReleaseCloses) {
+  if ((type & EXTCONN_STRONG) == 0) return clientConnections;
+  const DWORD left = --clientConnections;
+  if (left == 0 && lastReleaseCloses && lastClientGone != nullptr) lastClientGone();
   return left;
 }
 

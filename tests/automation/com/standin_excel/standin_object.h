@@ -13,10 +13,15 @@ namespace kobalist::standin {
 // a client that releases everything brings it back to zero.
 extern std::atomic<int> liveTransientObjects;
 
+// Called when no client holds any of the stand-in's objects any more, as COM reports it
+// through IExternalConnection (the way Excel learns that its last client let go).
+extern void (*lastClientGone)();
+
 // An automation object of the stand-in: IDispatch over a list of member names, matched
 // without regard to case as Excel does. Members() lists the names; Member() carries out
-// the one at an index (DISPID = index + 1; DISPID_VALUE is the default member).
-class StandInObject : public IDispatch {
+// the one at an index (DISPID = index + 1; DISPID_VALUE is the default member). Each
+// object counts the clients' strong connections to it into one count for the process.
+class StandInObject : public IDispatch, public IExternalConnection {
  public:
   explicit StandInObject(bool transient);
   virtual ~StandInObject();
@@ -32,6 +37,8 @@ class StandInObject : public IDispatch {
                                           DISPID* ids) override;
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
                                    VARIANT* result, EXCEPINFO* exception, UINT*) override;
+  DWORD STDMETHODCALLTYPE AddConnection(DWORD type, DWORD) override;
+  DWORD STDMETHODCALLTYPE ReleaseConnection(DWORD type, DWORD, BOOL lastReleaseCloses) override;
 
  protected:
   // What a member call gets: its arguments in the order the member lists them.
