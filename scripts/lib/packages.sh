@@ -10,7 +10,7 @@ KOBALIST_PACKAGES=(
   chromium
   xvfb xauth openbox libxcb1-dev
   curl
-  g++-mingw-w64-x86-64-posix googletest wine wine64
+  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis fonts-wine
   dpkg-dev desktop-file-utils appstream
   clang-format clang-tidy
 )

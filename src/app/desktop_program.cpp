@@ -1,6 +1,8 @@
 #include "app/desktop_program.h"
 
+#include "base/operation_failure.h"
 #include "base/program_version.h"
+#include "settings/settings_file.h"
 
 namespace kobalist {
 namespace {
@@ -28,5 +30,13 @@ DesktopProgram::DesktopProgram(const DesktopProgramOptions& options, UserPrompt&
       journal_(journalFolder_, clock_, kProgramVersion) {}
 
 DesktopProgram::~DesktopProgram() = default;
+
+std::u16string SettingsPathIfKnown() {
+  try {
+    return SettingsFilePath();
+  } catch (const OperationFailure&) {
+    return {};
+  }
+}
 
 }  // namespace kobalist

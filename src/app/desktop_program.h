@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "automation/browser_binding.h"
 #include "automation/browser_factory.h"
@@ -63,5 +64,9 @@ class DesktopProgram {
   SystemJournalClock clock_;
   RunJournal journal_;
 };
+
+// The settings file's path for the window (SettingsFilePath), or the empty text when the
+// place cannot be told: the window then neither restores nor saves, and still opens.
+std::u16string SettingsPathIfKnown();
 
 }  // namespace kobalist

@@ -3,25 +3,10 @@
 
 #include "app/desktop_program.h"
 #include "app/seller_site_base.h"
-#include "base/operation_failure.h"
-#include "settings/settings_file.h"
 #include "window/form1.h"
 #include "window/qt_file_chooser.h"
 #include "window/qt_japanese_translation.h"
 #include "window/qt_user_prompt.h"
-
-namespace {
-
-// Without a path the settings are neither restored nor saved, and the window still opens.
-std::u16string SettingsPathIfKnown() {
-  try {
-    return kobalist::SettingsFilePath();
-  } catch (const kobalist::OperationFailure&) {
-    return {};
-  }
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -32,7 +17,7 @@ int main(int argc, char* argv[]) {
   kobalist::QtFileChooser chooser;
   kobalist::DesktopProgram program({}, prompt);
   kobalist::Form1 form(program.runPlatform(), program.runRecorder(), program.windowPlatform(),
-                       prompt, chooser, SettingsPathIfKnown(), kobalist::kSellerSiteBase);
+                       prompt, chooser, kobalist::SettingsPathIfKnown(), kobalist::kSellerSiteBase);
   form.show();
   return QApplication::exec();
 }
