@@ -101,6 +101,18 @@ TEST_F(ExcelBindingTest, RunningExcelBindsTheActiveWorkbookOrTheChosenFileWithou
   EXPECT_TRUE(excel.Visible());
 }
 
+TEST_F(ExcelBindingTest, AChosenFileThatIsNotOpenIsOpenedInTheRunningExcelAndBound) {
+  excel_.emplace(testing::StandInExcel::Start());
+  excel_->Open(other_);
+
+  binding_.BindChosenWorkbook(chosen_, status_);
+
+  EXPECT_EQ(excel_->Copies(chosen_), 1);
+  EXPECT_EQ(excel_->ActiveSheet(), u"出品リスト.xlsx!1");
+  EXPECT_EQ(binding_.BindWorkbook(u"", status_)->ReadCell(1, 1), CellValue::Number(1001));
+  EXPECT_THAT(status_.statuses, IsEmpty());
+}
+
 TEST_F(ExcelBindingTest, TheFirstWorksheetIsActivatedAndStaysTheBoundOne) {
   testing::StandInExcel& excel = StartExcelWithWorkbooks();
   excel.Activate(u"出品リスト.xlsx", 2);

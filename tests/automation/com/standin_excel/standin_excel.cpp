@@ -7,7 +7,7 @@
 // itself before it ends; its clients then find it gone as after a crash. Like Excel, it
 // also ends when its last client lets go while it is neither visible nor under the user's
 // control; its entries in the running object table are weak, so only clients keep it.
-//   standin-excel.exe /RegServer   registers the class and exits
+//   standin-excel.exe /RegServer   registers the class (and the ".xlsx" files) and exits
 //   standin-excel.exe -Embedding   as COM starts it: serves until it quits
 #include <objbase.h>
 #include <oleauto.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "standin_book.h"
+#include "standin_file_workbook.h"
 #include "standin_object.h"
 
 namespace kobalist::standin {
@@ -28,6 +29,12 @@ constexpr CLSID kStandInClass = {
     0x92dc5fb5, 0x87be, 0x4f05, {0x9b, 0x8f, 0x18, 0x67, 0x58, 0x2b, 0x85, 0xfc}};
 constexpr wchar_t kProgId[] = L"Excel.Application";
 constexpr wchar_t kClassKey[] = L"CLSID\\{92DC5FB5-87BE-4F05-9B8F-1867582B85FC}";
+// The workbook class, which the ".xlsx" files are registered for, as Excel's workbooks are.
+// {F4B6E5D2-833E-43EC-A734-C8860853B6B1}
+constexpr CLSID kWorkbookClass = {
+    0xf4b6e5d2, 0x833e, 0x43ec, {0xa7, 0x34, 0xc8, 0x86, 0x08, 0x53, 0xb6, 0xb1}};
+constexpr wchar_t kWorkbookProgId[] = L"Excel.Sheet.12";
+constexpr wchar_t kWorkbookClassKey[] = L"CLSID\\{F4B6E5D2-833E-43EC-A734-C8860853B6B1}";
 
 class WorkbookObject;
 
@@ -40,6 +47,7 @@ struct Excel {
   bool userControl = false;        // started by the user, not by a client
   ULONGLONG refuseCallsUntil = 0;  // GetTickCount64 time
   DWORD classCookie = 0;
+  DWORD workbookClassCookie = 0;
   DWORD activeCookie = 0;
 };
 Excel excel;
@@ -277,6 +285,7 @@ void Quit() {
     CloseWorkbook(excel.workbookObjects.front()->book()->fullPath);
   RevokeActiveObject(excel.activeCookie, nullptr);
   CoRevokeClassObject(excel.classCookie);
+  CoRevokeClassObject(excel.workbookClassCookie);
   PostQuitMessage(0);
 }
 
@@ -469,7 +478,14 @@ int Register() {
              L"{92DC5FB5-87BE-4F05-9B8F-1867582B85FC}") &&
       SetKey(classKey, nullptr, L"Kobalist stand-in Excel") &&
       SetKey(classKey + L"\\ProgID", nullptr, kProgId) &&
-      SetKey(classKey + L"\\LocalServer32", nullptr, L"\"" + std::wstring(program) + L"\"");
+      SetKey(classKey + L"\\LocalServer32", nullptr, L"\"" + std::wstring(program) + L"\"") &&
+      SetKey(L".xlsx", nullptr, kWorkbookProgId) &&
+      SetKey(std::wstring(kWorkbookProgId) + L"\\CLSID", nullptr,
+             L"{F4B6E5D2-833E-43EC-A734-C8860853B6B1}") &&
+      SetKey(kWorkbookClassKey, nullptr, L"Kobalist stand-in Excel workbook") &&
+      SetKey(std::wstring(kWorkbookClassKey) + L"\\ProgID", nullptr, kWorkbookProgId) &&
+      SetKey(std::wstring(kWorkbookClassKey) + L"\\LocalServer32", nullptr,
+             L"\"" + std::wstring(program) + L"\"");
   return registered ? 0 : 1;
 }
 
@@ -482,8 +498,16 @@ int Serve() {
   };
   auto* application = new ApplicationObject();
   ApplicationFactory factory(application);
+  WorkbookFileFactory workbookFactory(kWorkbookClass, [](const std::wstring& path) -> IDispatch* {
+    WorkbookObject* workbook = OpenWorkbook(path);
+    if (workbook == nullptr) return nullptr;
+    workbook->AddRef();
+    return workbook;
+  });
   if (FAILED(CoRegisterClassObject(kStandInClass, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
                                    &excel.classCookie)) ||
+      FAILED(CoRegisterClassObject(kWorkbookClass, &workbookFactory, CLSCTX_LOCAL_SERVER,
+                                   REGCLS_MULTIPLEUSE, &excel.workbookClassCookie)) ||
       FAILED(RegisterActiveObject(static_cast<IDispatch*>(application), kStandInClass,
                                   ACTIVEOBJECT_WEAK, &excel.activeCookie))) {
     return 1;
