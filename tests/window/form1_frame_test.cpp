@@ -6,9 +6,11 @@
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "tests/window/form1_fixture.h"
+#include "tests/window/framed_x_display.h"
 
 namespace kobalist::testing {
 namespace {
@@ -43,17 +45,33 @@ TEST_F(Form1FrameTest, TheSavedFrameComesBackExactlyAtEveryStart) {
   }
 }
 
-// The Open dialog as the seller meets it: a real dialog over the window, closed once shown.
+bool ScreenShowsMagentaAt(const QPoint& point) {
+  const QImage pixel =
+      QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage();
+  return pixel.pixel(0, 0) == qRgb(255, 0, 255);
+}
+
+// The Open dialog as the seller meets it: a real dialog over the window, closed once it is
+// on the screen. The window manager takes its frame away in its own time; the office starts
+// once it has, and the window has to be whole then without handling an event.
 class DialogOverTheWindow : public FileChooser {
  public:
   QWidget* window = nullptr;
+  bool shown = false;
+  bool gone = false;
 
   QString ChooseOpenFile(const QStringList&) override {
     QDialog dialog(window);
     dialog.setStyleSheet("background: #ff00ff");
     dialog.setGeometry(window->geometry().adjusted(20, 20, -20, -20));
-    QTimer::singleShot(300, &dialog, &QDialog::accept);
+    std::uint32_t frame = 0;
+    QTimer::singleShot(0, &dialog, [&] {
+      shown = QTest::qWaitFor([&] { return ScreenShowsMagentaAt(dialog.geometry().center()); });
+      frame = FrameAround(dialog.winId());
+      dialog.accept();
+    });
     dialog.exec();
+    gone = FrameLeavesTheScreen(frame, 10000);
     return "/home/seller/出品一覧.xls";
   }
 };
@@ -85,7 +103,7 @@ TEST_F(Form1FrameTest, WhileTheOfficeStartsAfterTheOpenDialogTheWholeWindowIsSho
   dialog.window = &framed;
   framed.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed));
-  QTest::qWait(200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !framed.windowHandle()->frameMargins().isNull(); }));
 
   double stale = 1;
   windowPlatform_.onBind = [&](StatusDisplay& status) {
@@ -95,6 +113,8 @@ TEST_F(Form1FrameTest, WhileTheOfficeStartsAfterTheOpenDialogTheWholeWindowIsSho
     stale = DifferingShare(OnScreen(framed), framed.grab().toImage());
   };
   QTest::mouseClick(framed.findChild<QPushButton*>("Commandopen"), Qt::LeftButton);
+  ASSERT_TRUE(dialog.shown) << "the dialog never showed";
+  ASSERT_TRUE(dialog.gone) << "the window manager kept the dialog's frame on the screen";
   ASSERT_EQ(windowPlatform_.boundWorkbooks.size(), 1u);
   EXPECT_LT(stale, 0.01) << "the screen shows what the dialog left";
 }
