@@ -1,41 +1,18 @@
 #include "journal/file_journal_folder.h"
 
-#include <cerrno>
-#include <fstream>
 #include <system_error>
 
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "base/utf8_path.h"
 #include "journal/journal_texts.h"
+#include "journal/new_journal_file.h"
 #include "places/user_folders.h"
 
 namespace kobalist {
 namespace {
 
 std::u16string PathText(const std::filesystem::path& path) { return FromUtf8(Utf8FromPath(path)); }
-
-std::u16string ErrorText(int error) { return FromUtf8(std::generic_category().message(error)); }
-
-class StreamJournalFile : public JournalFile {
- public:
-  StreamJournalFile(std::filesystem::path path, std::ofstream stream)
-      : path_(std::move(path)), stream_(std::move(stream)) {}
-
-  void Append(std::string_view bytes) override {
-    errno = 0;
-    stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    stream_.flush();
-    if (!stream_) {
-      throw OperationFailure(FailureKind::kSystemRefused,
-                             journal_texts::CannotWrite(PathText(path_)), ErrorText(errno));
-    }
-  }
-
- private:
-  std::filesystem::path path_;
-  std::ofstream stream_;
-};
 
 }  // namespace
 
@@ -50,15 +27,7 @@ std::unique_ptr<JournalFile> FileJournalFolder::CreateNew(const std::string& nam
                            journal_texts::CannotMakeFolder(PathText(folder)),
                            FromUtf8(error.message()));
   }
-  const std::filesystem::path path = folder / PathFromUtf8(name);
-  if (std::filesystem::exists(path, error)) return nullptr;
-  errno = 0;
-  std::ofstream stream(path, std::ios::binary | std::ios::out);
-  if (!stream) {
-    throw OperationFailure(FailureKind::kSystemRefused,
-                           journal_texts::CannotMakeFile(PathText(path)), ErrorText(errno));
-  }
-  return std::make_unique<StreamJournalFile>(path, std::move(stream));
+  return CreateNewJournalFile(folder / PathFromUtf8(name));
 }
 
 }  // namespace kobalist

@@ -3,7 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
@@ -26,6 +31,37 @@ TEST(FileJournalFolderTest, MakesTheFolderAndNewFilesWhoseLinesAreOnDiskAtOnce) 
   EXPECT_EQ(scratch.Bytes("state/kobalist/runs/20261222-154001.csv"), "one\r\n二\r\n");
   EXPECT_EQ(journals.CreateNew("20261222-154001.csv"), nullptr) << "an existing file is kept";
   EXPECT_EQ(scratch.Bytes("state/kobalist/runs/20261222-154001.csv"), "one\r\n二\r\n");
+}
+
+// Two programs starting a run in the same second reach for the same name at once (threads
+// here, which meet in the file system as programs do): one gets the file, the others learn
+// it is taken, so no two runs write into one file.
+TEST(FileJournalFolderTest, OnlyOneOfTheStartsRacingForANameGetsTheFile) {
+  SettingsTestFolder scratch;
+  FileJournalFolder journals([&] { return scratch.Path("runs"); });
+  constexpr int kRaces = 200;
+  constexpr int kStarts = 4;
+  for (int race = 0; race < kRaces; ++race) {
+    const std::string name = "20261222-1540" + std::to_string(race) + ".csv";
+    std::latch ready(kStarts);
+    std::atomic<int> created{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> starts;
+    starts.reserve(kStarts);
+    for (int start = 0; start < kStarts; ++start) {
+      starts.emplace_back([&] {
+        ready.arrive_and_wait();
+        try {
+          if (journals.CreateNew(name)) ++created;
+        } catch (const OperationFailure&) {
+          ++failed;
+        }
+      });
+    }
+    for (std::thread& start : starts) start.join();
+    ASSERT_EQ(failed, 0) << name;
+    ASSERT_EQ(created, 1) << name << " went to " << created << " runs";
+  }
 }
 
 // A regular file where a folder should be stops root as well as anyone else.
