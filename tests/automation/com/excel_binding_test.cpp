@@ -144,6 +144,21 @@ TEST_F(ExcelBindingTest, MarkRowPaintsATillEOfThatRowSolidRedAndChangesNoValue) 
   EXPECT_FALSE(excel.Saved(u"出品リスト.xlsx"));
 }
 
+TEST_F(ExcelBindingTest, APaintOnAProtectedSheetFailsNamingTheCallAndExcelsReasonAndPaintsNothing) {
+  testing::StandInExcel& excel = StartExcelWithWorkbooks();
+  binding_.BindChosenWorkbook(chosen_, status_);
+  auto source = binding_.BindWorkbook(chosen_, status_);
+  excel.Protect(u"出品リスト.xlsx");
+
+  const std::string failure = FailureText([&] { source->MarkRow(7); });
+
+  EXPECT_THAT(failure, HasSubstr("Cells(7, 1).Interior.ColorIndex = 3"));
+  EXPECT_THAT(failure, HasSubstr("Interior クラスの ColorIndex プロパティを設定できません"));
+  for (int32_t column = 1; column <= 5; ++column) {
+    EXPECT_EQ(excel.Fill(u"出品リスト.xlsx", 7, column), u"") << column;
+  }
+}
+
 TEST_F(ExcelBindingTest, EveryCellKindReadsAsTheRunExpectsAndEveryReadAsksExcelAnew) {
   const std::u16string kinds = folder_.Write(u"kinds.xlsx", kEveryCellKind);
   excel_.emplace(testing::StandInExcel::Start());

@@ -113,6 +113,10 @@ class StandInExcel {
         .GetObject(u"", com::Args(row, column))
         .Put(u"Value", std::move(value));
   }
+  // Worksheet.Protect on the first sheet of the workbook.
+  void Protect(const std::u16string& name) {
+    Workbook(name).GetObject(u"Worksheets").GetObject(u"", com::Args(int32_t{1})).Call(u"Protect");
+  }
   bool Visible() { return application_->Get(u"Visible").get().boolVal != VARIANT_FALSE; }
   int Copies(const std::u16string& path) {
     return application_->Call(u"StandInCopies", com::Args(path)).get().lVal;

@@ -24,6 +24,7 @@ struct StandInFill {
 struct StandInSheet {
   std::map<std::pair<int, int>, StandInCell> cells;
   std::map<std::pair<int, int>, StandInFill> fills;
+  bool protectedSheet = false;  // by Worksheet.Protect: its cells' formats stay as they are
 };
 
 // A workbook in memory, read from a fixture file: one line per row, cells separated by

@@ -74,9 +74,14 @@ class InteriorObject : public BookObject {
     return members;
   }
   void Member(int index, Call& call) override {
-    StandInFill& fill = book_->sheets[sheet_ - 1].fills[cell_];
-    int& field = index == 0 ? fill.colorIndex : fill.pattern;
+    StandInSheet& sheet = book_->sheets[sheet_ - 1];
     if (index < 0) throw Refusal{DISP_E_MEMBERNOTFOUND, L""};
+    if (call.Putting() && sheet.protectedSheet) {
+      throw Refusal{DISP_E_EXCEPTION,
+                    L"Interior クラスの " + Members()[index] + L" プロパティを設定できません。"};
+    }
+    StandInFill& fill = sheet.fills[cell_];
+    int& field = index == 0 ? fill.colorIndex : fill.pattern;
     if (call.Putting()) {
       field = IntArgument(call, 0);
       book_->saved = false;
@@ -150,7 +155,8 @@ class WorksheetObject : public BookObject {
   WorksheetObject(std::shared_ptr<StandInBook> book, int sheet)
       : BookObject(std::move(book), true), sheet_(sheet) {}
   const std::vector<std::wstring>& Members() const override {
-    static const std::vector<std::wstring> members = {L"Activate", L"Cells", L"Name", L"Index"};
+    static const std::vector<std::wstring> members = {L"Activate", L"Cells", L"Name", L"Index",
+                                                      L"Protect"};
     return members;
   }
   void Member(int index, Call& call) override {
@@ -167,6 +173,9 @@ class WorksheetObject : public BookObject {
         return;
       case 3:
         ReturnInt(call, sheet_);
+        return;
+      case 4:
+        book_->sheets[sheet_ - 1].protectedSheet = true;
         return;
     }
     throw Refusal{DISP_E_MEMBERNOTFOUND, L""};
