@@ -352,12 +352,7 @@ class ApplicationObject : public StandInObject {
         }
         return ReturnWorkbook(call, FindWorkbook(excel.active->fullPath));
       case 2:
-        if (call.Putting()) {
-          excel.visible = IntArgument(call, 0) != 0;
-        } else {
-          ReturnBool(call, excel.visible);
-        }
-        return;
+        return TruthProperty(call, excel.visible);
       case 3:
         return ReturnInt(call, static_cast<int>(GetCurrentProcessId()));
       case 4:
@@ -388,17 +383,20 @@ class ApplicationObject : public StandInObject {
       case 12:
         return Quit();
       case 13:
-        if (call.Putting()) {
-          excel.userControl = IntArgument(call, 0) != 0;
-        } else {
-          ReturnBool(call, excel.userControl);
-        }
-        return;
+        return TruthProperty(call, excel.userControl);
     }
     throw Refusal{DISP_E_MEMBERNOTFOUND, L""};
   }
 
  private:
+  // A read and written truth value (Visible, UserControl).
+  static void TruthProperty(Call& call, bool& value) {
+    if (call.Putting()) {
+      value = IntArgument(call, 0) != 0;
+    } else {
+      ReturnBool(call, value);
+    }
+  }
   static void ReturnWorkbook(Call& call, WorkbookObject* workbook) {
     if (workbook == nullptr)
       throw Refusal{DISP_E_BADINDEX, L"インデックスが有効範囲にありません。"};
