@@ -386,6 +386,16 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       break;
+    case WM_ACTIVATE:
+      // As a dialog does: the control that had the focus gets it back, where the default
+      // would give it to the window itself, out of reach of Tab and Enter.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+      } else if (HIWORD(wParam) == 0 && !controls_.empty()) {
+        SetFocus(IsWindow(lastFocus_) ? lastFocus_ : controls_[kCommandopen]);
+      }
+      return 0;
     case WM_CLOSE:
       OnClose();
       return 0;

@@ -93,6 +93,8 @@ class Win32Form : public FormView {
   HWND window_ = nullptr;
   std::vector<HWND> controls_;
   WNDPROC pathFieldDefault_ = nullptr;
+  // The control that had the focus when the window was last deactivated.
+  HWND lastFocus_ = nullptr;
   bool linkBusy_ = false;
   bool closePending_ = false;
   SavedPixels saved_;

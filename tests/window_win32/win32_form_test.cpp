@@ -252,6 +252,21 @@ TEST_F(Win32FormTest, LabelsLieUnderTheFieldsTheyOverlapAndLeaveTheLinesShowing)
   DeleteObject(shown);
 }
 
+TEST_F(Win32FormTest, TheFocusComesBackToItsControlWhenTheWindowIsActivatedAgain) {
+  auto form = OpenWindow();
+  SetFocus(form->Control(u"TextKaisi"));
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  SetActiveWindow(other);
+  form->ProcessPendingEvents();
+  EXPECT_NE(GetFocus(), form->Control(u"TextKaisi"));
+  SetActiveWindow(form->Handle());
+  form->ProcessPendingEvents();
+  EXPECT_EQ(GetFocus(), form->Control(u"TextKaisi"));
+  DestroyWindow(other);
+}
+
 BOOL CALLBACK FindTooltipsOf(HWND window, LPARAM found) {
   auto* tooltips = reinterpret_cast<HWND*>(found);
   wchar_t windowClass[64] = {};
