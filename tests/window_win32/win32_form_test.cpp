@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
+#include "settings/settings_file.h"
 #include "tests/form/form_fakes.h"
 #include "tests/run/fake_page_driver.h"
 #include "tests/run/fake_row_source.h"
@@ -50,10 +52,13 @@ class ScriptedOpenChooser : public OpenFileChooser {
 
 class Win32FormTest : public ::testing::Test {
  protected:
-  std::unique_ptr<Win32Form> OpenWindow() {
-    auto form = std::make_unique<Win32Form>(runPlatform_, recorder_, windowPlatform_, prompt_,
-                                            chooser_, (dir_.Path() / "kobalist.ini").u16string(),
-                                            ScriptedMarketplace::kBase);
+  std::u16string Ini() const { return (dir_.Path() / "kobalist.ini").u16string(); }
+
+  // The window over the settings file at settingsPath; by default the test's own.
+  std::unique_ptr<Win32Form> OpenWindow(const std::optional<std::u16string>& settingsPath = {}) {
+    auto form =
+        std::make_unique<Win32Form>(runPlatform_, recorder_, windowPlatform_, prompt_, chooser_,
+                                    settingsPath.value_or(Ini()), ScriptedMarketplace::kBase);
     ShowWindow(form->Handle(), SW_SHOW);
     form->ProcessPendingEvents();
     return form;
@@ -250,6 +255,107 @@ TEST_F(Win32FormTest, LabelsLieUnderTheFieldsTheyOverlapAndLeaveTheLinesShowing)
   EXPECT_FALSE(PtInRegion(shown, 10, lineRow));
   EXPECT_TRUE(PtInRegion(shown, 10, lineRow - 1));
   DeleteObject(shown);
+}
+
+TEST_F(Win32FormTest, TheLinesAndTheRectangleAreDrawnInTheSystemsShadowColours) {
+  auto form = OpenWindow();
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  const COLORREF darkShadow = GetSysColor(COLOR_3DDKSHADOW);
+  ASSERT_NE(shadow, darkShadow) << "the system's colours would not tell line from rectangle";
+  UpdateWindow(form->Handle());
+  struct Point {
+    const char* what;
+    int x, y;  // twips
+    COLORREF colour;
+  };
+  const Point points[] = {
+      {"Line3", 1000, 1680, shadow},
+      {"Line1", 2000, 3120, shadow},
+      {"Line2", 5000, 4920, shadow},
+      {"Shape2's top", 4000, 3360, darkShadow},
+      {"Shape2's left", 3360, 3420, darkShadow},
+      {"beside Line3", 1000, 1710, GetSysColor(COLOR_BTNFACE)},
+  };
+  HDC context = GetDC(form->Handle());
+  for (const Point& p : points) {
+    EXPECT_EQ(GetPixel(context, Pixels(p.x), Pixels(p.y)), p.colour) << p.what;
+  }
+  ReleaseDC(form->Handle(), context);
+}
+
+TEST_F(Win32FormTest, AClickOnTheMakerLinkOpensItsPageWithTheLinkOrangeMeanwhile) {
+  auto form = OpenWindow();
+  HWND link = form->Control(u"Label6");
+  // The colour the window gives the link's text, as it paints it.
+  const auto linkColour = [&] {
+    HDC context = CreateCompatibleDC(nullptr);
+    SendMessageW(form->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
+                 reinterpret_cast<LPARAM>(link));
+    const COLORREF colour = GetTextColor(context);
+    DeleteDC(context);
+    return colour;
+  };
+  EXPECT_EQ(linkColour(), RGB(0, 0, 255));
+  COLORREF whileOpening = 0;
+  std::u16string statusWhileOpening;
+  windowPlatform_.onOpenLink = [&] {
+    whileOpening = linkColour();
+    statusWhileOpening = Text(form->Control(u"Label1"));
+  };
+  SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+
+  EXPECT_EQ(windowPlatform_.openedLinks, std::vector<std::u16string>{u"https://corvane-lab.com/"});
+  EXPECT_EQ(whileOpening, RGB(255, 128, 0));
+  EXPECT_EQ(statusWhileOpening, u"IEを起動中・・・");
+  EXPECT_EQ(linkColour(), RGB(0, 0, 255));
+  EXPECT_EQ(Text(form->Control(u"Label1")), u"");
+}
+
+TEST_F(Win32FormTest, ASavedFrameIsRestoredExactlyOnlyWhereItLeavesTheWindowUsable) {
+  RECT design;
+  GetWindowRect(OpenWindow(u"")->Handle(), &design);
+  const int designWidth = design.right - design.left;
+  const int designHeight = design.bottom - design.top;
+  const int left = Pixels(600);
+  const int top = Pixels(900);
+  const int width = Pixels(7200);
+  const int height = Pixels(6600);
+  // LEFT, TOP, WIDTH and HEIGHT in twips, as saved, and the frame expected in pixels.
+  struct Case {
+    const char* what;
+    const char16_t* saved[4];
+    RECT expected;
+  };
+  const Case cases[] = {
+      {"usable", {u"600", u"900", u"7200", u"6600"}, {left, top, left + width, top + height}},
+      {"off every screen",
+       {u"-300000", u"900", u"7200", u"6600"},
+       {design.left, top, design.left + width, top + height}},
+      {"narrower than the commands",
+       {u"600", u"900", u"1500", u"6600"},
+       {left, top, left + designWidth, top + height}},
+      {"taller than any screen",
+       {u"600", u"900", u"7200", u"90000"},
+       {left, top, left + width, top + designHeight}},
+      {"unreadable",
+       {u"600", u"900", u"wide", u"6600"},
+       {left, top, left + designWidth, top + height}},
+  };
+  const char16_t* keys[] = {u"LEFT", u"TOP", u"WIDTH", u"HEIGHT"};
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < std::size(keys); ++i) {
+      ASSERT_TRUE(SetINIValue(c.saved[i], keys[i], u"LOCATION", Ini()));
+    }
+    auto form = OpenWindow();
+    RECT frame;
+    GetWindowRect(form->Handle(), &frame);
+    EXPECT_EQ(std::tuple(frame.left, frame.top, frame.right, frame.bottom),
+              std::tuple(c.expected.left, c.expected.top, c.expected.right, c.expected.bottom))
+        << c.what;
+    // Closing would save the frame it now has over the next case's.
+    DestroyWindow(form->Handle());
+  }
 }
 
 TEST_F(Win32FormTest, TheFocusComesBackToItsControlWhenTheWindowIsActivatedAgain) {
