@@ -12,7 +12,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [ -d "$system32" ] || fail "no $system32: the Wine session has not booted its prefix"
 system_dlls=$(find "$system32" -maxdepth 1 -iname '*.dll' -printf '%f\n' | tr '[:upper:]' '[:lower:]')
-mapfile -t programs < <(find "$build" -name '*.exe' -not -path "$session/*" \
+# Wine's own programs, in any Wine prefix of the build (the tests' session, the screenshot's
+# in scripts/screenshot-windows), are not ours.
+mapfile -t programs < <(find "$build" -name '*.exe' -not -path '*/drive_c/*' \
   -not -path '*/CMakeFiles/*' | sort)
 [ ${#programs[@]} -gt 0 ] || fail "no Windows program in $build"
 
