@@ -148,8 +148,9 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC proc) {
   RegisterClassExW(&windowClass);
 }
 
-constexpr DWORD kFrameStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// An ordinary top-level window that the user may resize and maximise; the controls keep their
+// places whatever its size.
+constexpr DWORD kFrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
   MONITORINFO info{};

@@ -106,7 +106,6 @@ TEST_F(Win32FormTest, EveryControlHasItsCaptionPlaceAndSizeInTwipsAndTheSystemFo
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
 
   EXPECT_EQ(Text(form->Handle()), u"Kobalist");
-  EXPECT_EQ(GetWindowLongW(form->Handle(), GWL_STYLE) & WS_THICKFRAME, 0);
   RECT client;
   GetClientRect(form->Handle(), &client);
   EXPECT_EQ(client.right, Pixels(5790));
@@ -198,6 +197,37 @@ TEST_F(Win32FormTest, TheSettingsSavedAtCloseComeBackAtTheNextStart) {
   GetWindowRect(form->Handle(), &frame);
   EXPECT_EQ(frame.left, 40);
   EXPECT_EQ(frame.top, 30);
+}
+
+TEST_F(Win32FormTest, TheUserResizesOrMaximisesTheWindowWithTheControlsInPlaceAndTheSizeKept) {
+  const auto placeOf = [](HWND window, HWND control) {
+    RECT box;
+    GetWindowRect(control, &box);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+    return std::tuple(box.left, box.top, box.right, box.bottom);
+  };
+  RECT resized;
+  {
+    auto form = OpenWindow();
+    HWND window = form->Handle();
+    EXPECT_NE(GetWindowLongW(window, GWL_STYLE) & WS_MAXIMIZEBOX, 0);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    // The frame's corner is there to be dragged.
+    EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(frame.right - 1, frame.bottom - 1)),
+              HTBOTTOMRIGHT);
+    const auto before = placeOf(window, form->Control(u"Label6"));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + 90,
+                 frame.bottom - frame.top + 60, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(placeOf(window, form->Control(u"Label6")), before);
+    GetWindowRect(window, &resized);
+    SendMessageW(window, WM_CLOSE, 0, 0);
+  }
+  auto form = OpenWindow();
+  RECT frame;
+  GetWindowRect(form->Handle(), &frame);
+  EXPECT_EQ(std::tuple(frame.left, frame.top, frame.right, frame.bottom),
+            std::tuple(resized.left, resized.top, resized.right, resized.bottom));
 }
 
 TEST_F(Win32FormTest, ARunStartedByAClickEndsWithTheStatusAfterTheDataAndTheZeroStockRowMarked) {
