@@ -153,10 +153,10 @@ PageSession& BrowserTabs::Session(const std::string& targetId) {
   sessionsById_[sessionId] = session.get();
   sessionsByTarget_[targetId] = std::move(session);
 
-  connection_.Call("Page.enable", json::object(), sessionId);
-  connection_.Call("Runtime.enable", json::object(), sessionId);
-  json tree = connection_.Call("Page.getFrameTree", json::object(), sessionId);
-  const json& frame = tree.at("frameTree").at("frame");
+  // The tab answers in order, so the frame tree comes after the events are on.
+  const std::vector<json> replies =
+      connection_.CallAll({{"Page.enable"}, {"Runtime.enable"}, {"Page.getFrameTree"}}, sessionId);
+  const json& frame = replies.back().at("frameTree").at("frame");
   page.SetMainFrame(Text(frame, "id"), Text(frame, "loaderId"));
   return page;
 }

@@ -14,9 +14,9 @@ ChromiumInstance::ChromiumInstance(BrowserRelayConnection relay, const std::stri
       connection_(std::move(relay_.stream), BrowserTabs::HandledEvents(),
                   [this](const json& event) { tabs_.OnEvent(event); }) {
   try {
-    connection_.Call("Target.setDiscoverTargets", {{"discover", true}});
-    json processes = connection_.Call("SystemInfo.getProcessInfo");
-    for (const json& process : processes.value("processInfo", json::array())) {
+    const std::vector<json> replies = connection_.CallAll(
+        {{"Target.setDiscoverTargets", {{"discover", true}}}, {"SystemInfo.getProcessInfo"}});
+    for (const json& process : replies.back().value("processInfo", json::array())) {
       if (process.value("type", std::string()) == "browser") browserPid_ = process.value("id", 0);
     }
   } catch (const OperationFailure&) {

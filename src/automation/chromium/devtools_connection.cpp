@@ -1,5 +1,6 @@
 #include "automation/chromium/devtools_connection.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "automation/chromium/chromium_failure.h"
@@ -19,31 +20,9 @@ DevToolsConnection::DevToolsConnection(std::unique_ptr<ByteStream> stream,
 
 DevToolsConnection::Reply DevToolsConnection::TryCall(const std::string& method, const json& params,
                                                       const std::string& sessionId) {
-  int id = Send(method, params, sessionId);
-  awaited_.insert(id);
-  try {
-    WaitUntil([&] {
-      return awaitedReplies_.contains(id) ||
-             (!sessionId.empty() && closedSessions_.contains(sessionId));
-    });
-  } catch (...) {
-    awaited_.erase(id);
-    throw;
-  }
-  awaited_.erase(id);
-  auto found = awaitedReplies_.find(id);
-  if (found == awaitedReplies_.end()) {
-    throw ChromiumFailure(FailureKind::kWindowClosed,
-                          chromium_texts::ClosedAt(closedSessions_.at(sessionId), method));
-  }
-  json reply = std::move(found->second);
-  awaitedReplies_.erase(found);
-  if (reply.contains("error")) {
-    return {json(), reply["error"].value("message", reply["error"].dump())};
-  }
-  auto result = reply.find("result");
-  if (result == reply.end()) return {json::object(), std::nullopt};
-  return {std::move(*result), std::nullopt};
+  const int id = Send(method, params, sessionId);
+  AwaitReplies({id}, method, sessionId);
+  return TakeReply(id);
 }
 
 json DevToolsConnection::Call(const std::string& method, const json& params,
@@ -54,6 +33,66 @@ json DevToolsConnection::Call(const std::string& method, const json& params,
                           *reply.error);
   }
   return std::move(reply.result);
+}
+
+std::vector<json> DevToolsConnection::CallAll(const std::vector<Command>& commands,
+                                              const std::string& sessionId) {
+  std::vector<int> ids;
+  ids.reserve(commands.size());
+  for (const Command& command : commands) {
+    ids.push_back(Send(command.method, command.params, sessionId));
+  }
+  AwaitReplies(ids, commands.back().method, sessionId);
+  // Every reply is taken before an error throws, so that none stays behind.
+  std::vector<Reply> replies;
+  replies.reserve(ids.size());
+  for (const int id : ids) replies.push_back(TakeReply(id));
+  std::vector<json> results;
+  results.reserve(replies.size());
+  for (size_t i = 0; i < replies.size(); ++i) {
+    if (replies[i].error) {
+      throw ChromiumFailure(FailureKind::kCallFailed,
+                            chromium_texts::CommandFailed(commands[i].method), *replies[i].error);
+    }
+    results.push_back(std::move(replies[i].result));
+  }
+  return results;
+}
+
+void DevToolsConnection::AwaitReplies(const std::vector<int>& ids, const std::string& method,
+                                      const std::string& sessionId) {
+  awaited_.insert(ids.begin(), ids.end());
+  const auto forget = [&] {
+    for (const int id : ids) awaited_.erase(id);
+  };
+  const auto closed = [&] { return !sessionId.empty() && closedSessions_.contains(sessionId); };
+  try {
+    WaitUntil([&] {
+      return closed() || std::all_of(ids.begin(), ids.end(),
+                                     [&](int id) { return awaitedReplies_.contains(id); });
+    });
+  } catch (...) {
+    forget();
+    throw;
+  }
+  forget();
+  if (!std::all_of(ids.begin(), ids.end(), [&](int id) { return awaitedReplies_.contains(id); })) {
+    for (const int id : ids) awaitedReplies_.erase(id);
+    throw ChromiumFailure(FailureKind::kWindowClosed,
+                          chromium_texts::ClosedAt(closedSessions_.at(sessionId), method));
+  }
+}
+
+DevToolsConnection::Reply DevToolsConnection::TakeReply(int id) {
+  auto found = awaitedReplies_.find(id);
+  json reply = std::move(found->second);
+  awaitedReplies_.erase(found);
+  if (reply.contains("error")) {
+    return {json(), reply["error"].value("message", reply["error"].dump())};
+  }
+  auto result = reply.find("result");
+  if (result == reply.end()) return {json::object(), std::nullopt};
+  return {std::move(*result), std::nullopt};
 }
 
 void DevToolsConnection::Post(const std::string& method, const json& params,

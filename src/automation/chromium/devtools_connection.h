@@ -36,6 +36,10 @@ class DevToolsConnection {
     nlohmann::json result;
     std::optional<std::string> error;
   };
+  struct Command {
+    std::string method;
+    nlohmann::json params = nlohmann::json::object();
+  };
 
   // onEvent sees the events named in handledEvents, in the order the browser sent them; the
   // others are dropped, most of them before parsing. It may Post, never Call.
@@ -50,6 +54,11 @@ class DevToolsConnection {
   nlohmann::json Call(const std::string& method,
                       const nlohmann::json& params = nlohmann::json::object(),
                       const std::string& sessionId = {});
+  // Sends the commands one after the other without waiting in between, then blocks until
+  // all have replied: one wait for the browser instead of one per command. Their results in
+  // the commands' order; as Call, the first error reply throws.
+  std::vector<nlohmann::json> CallAll(const std::vector<Command>& commands,
+                                      const std::string& sessionId = {});
   // Sends the command without waiting; onReply, when given, runs as its reply arrives
   // during a later wait.
   void Post(const std::string& method, const nlohmann::json& params,
@@ -77,6 +86,11 @@ class DevToolsConnection {
   static constexpr size_t kReceiveBlock = size_t{256} * 1024;
 
   int Send(const std::string& method, const nlohmann::json& params, const std::string& sessionId);
+  // Blocks until the reply of every id has come; the method is named when the session
+  // closes first.
+  void AwaitReplies(const std::vector<int>& ids, const std::string& method,
+                    const std::string& sessionId);
+  Reply TakeReply(int id);
   void ReadAndDispatch();
   void MakeRoomToReceive();
   void Dispatch(std::string_view text);
