@@ -45,6 +45,8 @@ BrowserBinding::BrowserBinding(BrowserApplication& browsers, UserPrompt& prompt)
 
 BrowserBinding::~BrowserBinding() = default;
 
+void BrowserBinding::StartBrowser() { browsers_.StartWithoutWindow(); }
+
 PageDriver& BrowserBinding::AcquireMarketplaceWindow(const std::u16string& listingPageAddress,
                                                      StatusDisplay& status) {
   browser_.reset();

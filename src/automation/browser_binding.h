@@ -19,6 +19,9 @@ class BrowserBinding {
   BrowserBinding(BrowserApplication& browsers, UserPrompt& prompt);
   ~BrowserBinding();
 
+  // Starts the browser, when none runs, to be ready by the acquisition; shows nothing.
+  // Throws OperationFailure when it cannot, which the acquisition then meets again.
+  void StartBrowser();
   PageDriver& AcquireMarketplaceWindow(const std::u16string& listingPageAddress,
                                        StatusDisplay& status);
   bool AskForLogin();

@@ -39,6 +39,10 @@ class BrowserApplication {
  public:
   virtual ~BrowserApplication() = default;
 
+  // Starts the browser when none runs, without a window and without waiting until it
+  // answers, so that its start goes on while the caller does other work; the next call
+  // meets it started. Throws OperationFailure when it cannot be started.
+  virtual void StartWithoutWindow() = 0;
   // The open windows in the order they were created.
   virtual std::vector<std::unique_ptr<BrowserWindow>> OpenWindows() = 0;
   // A new top-level window of its own, visible in front with that outer size in pixels,

@@ -2,6 +2,8 @@
 
 namespace kobalist {
 
+void DesktopRunPlatform::StartBrowser() { browser_.StartBrowser(); }
+
 std::unique_ptr<RowSource> DesktopRunPlatform::BindWorkbook(const std::u16string& filePath,
                                                             StatusDisplay& status) {
   return workbooks_.BindWorkbook(filePath, status);

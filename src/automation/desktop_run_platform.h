@@ -12,6 +12,7 @@ class DesktopRunPlatform : public RunPlatform {
   DesktopRunPlatform(WorkbookBinding& workbooks, BrowserBinding& browser)
       : workbooks_(workbooks), browser_(browser) {}
 
+  void StartBrowser() override;
   std::unique_ptr<RowSource> BindWorkbook(const std::u16string& filePath,
                                           StatusDisplay& status) override;
   PageDriver& AcquireMarketplaceWindow(const std::u16string& listingPageAddress,

@@ -243,6 +243,12 @@ void BulkEditRun::Run() {
     host_.ShowMessage(run_texts::kNoWorkbookChosen);
     return TellRecordFailure();
   }
+  // The browser starts while the workbook is bound; a browser that cannot start fails the
+  // acquisition, which tries again and says why.
+  try {
+    platform_.StartBrowser();
+  } catch (...) {
+  }
   // A workbook without a bound worksheet fails at its first read, as the platform's source
   // says itself; the run then reports that row.
   const std::unique_ptr<RowSource> rows = platform_.BindWorkbook(form_.filePath, host_);

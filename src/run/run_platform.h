@@ -14,6 +14,10 @@ class RunPlatform {
  public:
   virtual ~RunPlatform() = default;
 
+  // Starts the browser that AcquireMarketplaceWindow needs, when none runs, so that its start
+  // overlaps the workbook's binding; nothing of it shows until the acquisition. Throws
+  // OperationFailure when it cannot start, which the acquisition then meets again.
+  virtual void StartBrowser() = 0;
   // Binds the first worksheet: the running spreadsheet application's active workbook, or
   // filePath opened in a newly started one. Never reports its own failures: when no
   // worksheet could be bound, the returned source fails at every call.

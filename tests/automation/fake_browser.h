@@ -35,6 +35,8 @@ class FakeBrowser : public BrowserApplication {
       throw OperationFailure(FailureKind::kCallFailed, u"失敗: " + FromUtf8(call));
   }
 
+  void StartWithoutWindow() override { Record("StartWithoutWindow", ""); }
+
   std::vector<std::unique_ptr<BrowserWindow>> OpenWindows() override {
     Record("OpenWindows", "");
     std::vector<std::unique_ptr<BrowserWindow>> handles;

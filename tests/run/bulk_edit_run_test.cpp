@@ -85,11 +85,23 @@ TEST_F(BulkEditRunTest, CancelAtLoginEndsSilentlyBeforeAnyRead) {
   platform_.loginAnswer = false;
   Run();
   EXPECT_THAT(platform_.calls,
-              ElementsAre("bind /home/seller/出品.xlsx",
+              ElementsAre("start browser", "bind /home/seller/出品.xlsx",
                           "acquire https://seller.test/dmpa/-/exhibit_list/", "login"));
   EXPECT_THAT(host_.messages, IsEmpty());
   EXPECT_THAT(rows_.calls, IsEmpty());
   EXPECT_EQ(form_.filePath, u"/home/seller/出品.xlsx");
+}
+
+// The browser's start overlaps the binding; a start that fails is no failure of the run
+// yet: the acquisition starts the browser again and reports why it cannot.
+TEST_F(BulkEditRunTest, ABrowserThatFailsToStartBeforeTheBindingLeavesTheRunToTheAcquisition) {
+  platform_.browserStarts = false;
+  Run();
+  EXPECT_THAT(platform_.calls,
+              ElementsAre("start browser", "bind /home/seller/出品.xlsx",
+                          "acquire https://seller.test/dmpa/-/exhibit_list/", "login"));
+  EXPECT_THAT(host_.messages, IsEmpty());
+  EXPECT_THAT(rows_.calls, ElementsAre("A2"));
 }
 
 TEST_F(BulkEditRunTest, StartAfterFinalRowHandlesNoRow) {
@@ -294,7 +306,7 @@ TEST_F(BulkEditRunTest, CellFailuresNameTheCell) {
 TEST_F(BulkEditRunTest, AWorkbookThatCouldNotBeBoundFailsAtTheFirstRead) {
   platform_.bindsWorksheet = false;
   Run();
-  EXPECT_THAT(platform_.calls, ElementsAre(::testing::_, ::testing::_, "login"));
+  EXPECT_THAT(platform_.calls, ElementsAre(::testing::_, ::testing::_, ::testing::_, "login"));
   EXPECT_THAT(Message(), HasSubstr("ワークシート"));
   EXPECT_THAT(Message(), HasSubstr("2行目"));
 }

@@ -10,8 +10,9 @@
 
 namespace kobalist::testing {
 
-// The platform operations of a run over test-owned fakes; records "bind <path>",
-// "acquire <address>" and "login".
+// The platform operations of a run over test-owned fakes; records "start browser",
+// "bind <path>", "acquire <address>" and "login". With browserStarts false the browser's
+// start fails.
 class FakeRunPlatform : public RunPlatform {
  public:
   FakeRunPlatform(FakeRowSource& rows, PageDriver& page) : rows_(rows), page_(page) {}
@@ -19,6 +20,14 @@ class FakeRunPlatform : public RunPlatform {
   std::vector<std::string> calls;
   bool loginAnswer = true;
   bool bindsWorksheet = true;
+  bool browserStarts = true;
+
+  void StartBrowser() override {
+    calls.emplace_back("start browser");
+    if (!browserStarts) {
+      throw OperationFailure(FailureKind::kApplicationUnavailable, u"ブラウザを起動できません");
+    }
+  }
 
   std::unique_ptr<RowSource> BindWorkbook(const std::u16string& filePath, StatusDisplay&) override {
     calls.push_back("bind " + ToUtf8(filePath));

@@ -1,5 +1,7 @@
 #include "automation/chromium/chromium_browser.h"
 
+#include <utility>
+
 #include "automation/chromium/browser_program.h"
 #include "automation/chromium/browser_relay_client.h"
 #include "automation/chromium/chromium_instance.h"
@@ -15,6 +17,11 @@ ChromiumBrowser::ChromiumBrowser(Options options) : options_(std::move(options))
 
 ChromiumBrowser::~ChromiumBrowser() {
   if (instance_) instance_->Disconnect();
+}
+
+void ChromiumBrowser::StartWithoutWindow() {
+  if ((instance_ && instance_->IsRunning()) || startedRelay_) return;
+  startedRelay_ = ConnectRelay(ProfileDir());
 }
 
 std::vector<std::unique_ptr<BrowserWindow>> ChromiumBrowser::OpenWindows() {
@@ -89,17 +96,22 @@ ChromiumInstance& ChromiumBrowser::Running() {
   if (instance_) instance_->Disconnect();
   instance_.reset();
 
-  std::string profileDir =
-      options_.profileDir.empty() ? DefaultProfileFolder() : options_.profileDir;
-  PrepareProfileFolder(profileDir);
+  const std::string profileDir = ProfileDir();
+  std::optional<BrowserRelayConnection> relay = std::exchange(startedRelay_, std::nullopt);
   instance_ = std::make_shared<ChromiumInstance>(
-      ConnectBrowserRelay(
-          profileDir,
-          [&] {
-            return BrowserStart{Executable(), Arguments(profileDir), options_.endWithThisProgram};
-          }),
-      profileDir);
+      relay ? std::move(*relay) : ConnectRelay(profileDir), profileDir);
   return *instance_;
+}
+
+std::string ChromiumBrowser::ProfileDir() const {
+  return options_.profileDir.empty() ? DefaultProfileFolder() : options_.profileDir;
+}
+
+BrowserRelayConnection ChromiumBrowser::ConnectRelay(const std::string& profileDir) {
+  PrepareProfileFolder(profileDir);
+  return ConnectBrowserRelay(profileDir, [&] {
+    return BrowserStart{Executable(), Arguments(profileDir), options_.endWithThisProgram};
+  });
 }
 
 std::string ChromiumBrowser::Executable() const { return FindBrowserProgram(options_.executable); }

@@ -3,10 +3,12 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "automation/browser_port.h"
+#include "automation/chromium/browser_relay_client.h"
 #include "automation/chromium/devtools_connection.h"
 
 namespace kobalist {
@@ -42,6 +44,9 @@ class ChromiumBrowser : public BrowserApplication {
   ChromiumBrowser(const ChromiumBrowser&) = delete;
   ChromiumBrowser& operator=(const ChromiumBrowser&) = delete;
 
+  // Connects to the relay of the profile, starting relay and browser when none runs; the
+  // browser's first answer is awaited by the next call.
+  void StartWithoutWindow() override;
   std::vector<std::unique_ptr<BrowserWindow>> OpenWindows() override;
   std::unique_ptr<BrowserWindow> NewWindow(int width, int height) override;
 
@@ -65,6 +70,8 @@ class ChromiumBrowser : public BrowserApplication {
 
  private:
   ChromiumInstance& Running();
+  std::string ProfileDir() const;
+  BrowserRelayConnection ConnectRelay(const std::string& profileDir);
   std::string Executable() const;
   // Sends method to every tab whose address contains addressPart on a session of its own,
   // as something other than the adapter would; waits until the adapter sees each tab
@@ -74,6 +81,8 @@ class ChromiumBrowser : public BrowserApplication {
 
   Options options_;
   std::shared_ptr<ChromiumInstance> instance_;
+  // The relay reached by StartWithoutWindow, its browser not yet asked anything.
+  std::optional<BrowserRelayConnection> startedRelay_;
 };
 
 }  // namespace kobalist

@@ -104,6 +104,25 @@ TEST_F(ChromiumRelayAttachTest, LaterAndConcurrentConnectionsFindTheWindowAndWor
   EXPECT_FALSE(std::filesystem::exists(relay::RelayAddressForProfile(profile_.Path()).socketPath));
 }
 
+// The run starts the browser while it binds the workbook: the start leaves the relay
+// listening and the browser on its way with no window, and the acquisition after it drives
+// that browser, starting no second one.
+TEST_F(ChromiumRelayAttachTest, ABrowserStartedWithoutAWindowIsTheOneTheAcquisitionDrives) {
+  ChromiumBrowser browser(Options());
+  browser.StartWithoutWindow();
+  EXPECT_TRUE(std::filesystem::exists(relay::RelayAddressForProfile(profile_.Path()).socketPath));
+  browser.StartWithoutWindow();  // started already: nothing more
+  ChromiumBrowser observer(Options());
+  EXPECT_THAT(observer.OpenWindows(), IsEmpty());
+  const pid_t browserPid = observer.ProcessId();
+
+  RecordedStatus status;
+  SubmitStock(browser, u"1", status);
+  EXPECT_EQ(browser.ProcessId(), browserPid);
+  EXPECT_EQ(observer.OpenWindows().size(), 1u);
+  browser.QuitBrowser();
+}
+
 // A browser on a DevTools pipe would run on, windowless and out of the seller's reach,
 // after its last window closed; it ends once that window is gone and no program is
 // connected, as a browser of its own would.

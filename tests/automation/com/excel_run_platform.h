@@ -15,6 +15,8 @@ class ExcelRunPlatform : public RunPlatform {
   ExcelRunPlatform(WorkbookBinding& workbooks, PageDriver& page)
       : workbooks_(workbooks), page_(page) {}
 
+  // The scripted page needs no browser.
+  void StartBrowser() override {}
   std::unique_ptr<RowSource> BindWorkbook(const std::u16string& filePath,
                                           StatusDisplay& status) override {
     return workbooks_.BindWorkbook(filePath, status);
