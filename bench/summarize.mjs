@@ -1,7 +1,7 @@
 // Summarizes bench/run's trials (one JSON line each) as the Markdown tables that
 // bench/README.md quotes: time per row and its ratios by page weight and delay (medians
 // over the rounds; each ratio taken within a round, then the median), CPU, spreadsheet
-// calls and start-up; then memory by row count.
+// calls, Kobalist's DevTools traffic and start-up; then memory by row count.
 //
 // usage: node summarize.mjs results.jsonl
 import { readFileSync } from 'node:fs';
@@ -43,6 +43,20 @@ for (const group of groups) {
     ` ${fixed(ratio(list, 'floor'), 2)} | ${fixed(ratio(list, 'fill-click'), 2)} |` +
     ` ${fixed(median(ours.map((t) => t.cpuSecondsPerRow * 1000)), 2)} |` +
     ` ${fixed(median(ours.map((t) => t.spreadsheetCallsPerRow)), 1)} |`);
+}
+
+console.log('\nKobalist\'s DevTools traffic per row (medians over rounds; over the connection\'s' +
+  ' life, the window\'s acquisition included): messages received, of them parsed, sent;' +
+  ' kilobytes received and sent.\n');
+console.log('| pages | delay ms | received | parsed | sent | KB received | KB sent |');
+console.log('|---|---|---|---|---|---|---|');
+for (const group of groups) {
+  const [weight, delay] = group.split(' ');
+  const ours = of(timed.filter((t) => t.weight === weight && t.delay === Number(delay)), 'kobalist')
+    .map((t) => t.devtoolsPerRow).filter((d) => d);
+  const m = (key, scale = 1) => fixed(median(ours.map((d) => d[key] / scale)), 1);
+  console.log(`| ${weight} | ${delay} | ${m('messagesReceived')} | ${m('messagesParsed')} |` +
+    ` ${m('messagesSent')} | ${m('bytesReceived', 1024)} | ${m('bytesSent', 1024)} |`);
 }
 
 const startups = timed.filter((t) => t.tool === 'kobalist' && t.startup).map((t) => t.startup);

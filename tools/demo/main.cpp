@@ -78,7 +78,9 @@ double Median(std::vector<double> values) {
 // What the process had used when the run ended, before the driver's own reporting, and the
 // memory of the browser it drove (all the browser's processes).
 struct RunEnd {
-  explicit RunEnd(pid_t browser) : browserPssKiB(TreePssKiB(browser)) {}
+  explicit RunEnd(BrowserApplication& browsers)
+      : browserPssKiB(TreePssKiB(BrowserProcessId(browsers))),
+        pipeTraffic(BrowserPipeTraffic(browsers)) {}
 
   std::chrono::steady_clock::time_point time = std::chrono::steady_clock::now();
   double cpuSeconds = ProcessCpuSeconds();
@@ -88,6 +90,7 @@ struct RunEnd {
     return usage.ru_maxrss;
   }();
   long browserPssKiB;
+  DevToolsConnection::Traffic pipeTraffic;
 };
 
 // From the click on the start command to the login prompt: all of it, and the part until
@@ -130,6 +133,14 @@ nlohmann::json RunStatistics(const SpreadsheetCallLog& log, int rowsHandled, con
   stats["spreadsheetMedianLatencyMs"] = Median(latenciesMs);
   stats["peakRssKiB"] = end.peakRssKiB;
   stats["browserPssKiB"] = end.browserPssKiB;
+  // Over the connection's life: the window's acquisition adds a few dozen messages.
+  const DevToolsConnection::Traffic& traffic = end.pipeTraffic;
+  const auto perRow = [&](size_t count) { return static_cast<double>(count) / rowsHandled; };
+  stats["devtoolsPerRow"] = {{"messagesSent", perRow(traffic.messagesSent)},
+                             {"messagesReceived", perRow(traffic.messagesReceived)},
+                             {"messagesParsed", perRow(traffic.messagesParsed)},
+                             {"bytesSent", perRow(traffic.bytesSent)},
+                             {"bytesReceived", perRow(traffic.bytesReceived)}};
   return stats;
 }
 
@@ -169,7 +180,7 @@ int RunWindow(const DemoArguments& args) {
   EnterRunInputs(form, args.inputs);
   const auto clicked = std::chrono::steady_clock::now();
   ClickControl(form, "Cmd_henshu");
-  const RunEnd runEnd(BrowserProcessId(session.program().browsers()));
+  const RunEnd runEnd(session.program().browsers());
 
   CalcDocumentProbe office(CalcOptionsFor(session.programOptions().spreadsheet));
   const std::vector<ListingRow> rows =

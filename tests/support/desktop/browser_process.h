@@ -14,4 +14,9 @@ inline pid_t BrowserProcessId(BrowserApplication& browsers) {
   return dynamic_cast<ChromiumBrowser&>(browsers).ProcessId();
 }
 
+// What crossed the DevTools pipe of that browser adapter's connection since it was made.
+inline DevToolsConnection::Traffic BrowserPipeTraffic(BrowserApplication& browsers) {
+  return dynamic_cast<ChromiumBrowser&>(browsers).PipeTraffic();
+}
+
 }  // namespace kobalist::demo
