@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,14 +42,16 @@ TEST(FileJournalFolderTest, OnlyOneOfTheStartsRacingForANameGetsTheFile) {
   constexpr int kStarts = 4;
   for (int race = 0; race < kRaces; ++race) {
     const std::string name = "20261222-1540" + std::to_string(race) + ".csv";
-    std::latch ready(kStarts);
+    // A spinning start rather than std::latch, whose wake-up GCC 12's library can miss on
+    // Windows, leaving a start waiting for good.
+    std::atomic<bool> go{false};
     std::atomic<int> created{0};
     std::atomic<int> failed{0};
     std::vector<std::thread> starts;
     starts.reserve(kStarts);
     for (int start = 0; start < kStarts; ++start) {
       starts.emplace_back([&] {
-        ready.arrive_and_wait();
+        while (!go) std::this_thread::yield();
         try {
           if (journals.CreateNew(name)) ++created;
         } catch (const OperationFailure&) {
@@ -58,6 +59,7 @@ TEST(FileJournalFolderTest, OnlyOneOfTheStartsRacingForANameGetsTheFile) {
         }
       });
     }
+    go = true;
     for (std::thread& start : starts) start.join();
     ASSERT_EQ(failed, 0) << name;
     ASSERT_EQ(created, 1) << name << " went to " << created << " runs";
