@@ -123,7 +123,9 @@ TEST_F(Form1FrameTest, WhileTheOfficeStartsWithNoDialogBeforeItsStatusIsShown) {
   chooser_.choice = "/home/seller/出品一覧.xls";
   auto form = OpenFramedWindow();
   auto* status = Child<QLabel>(*form, "Label1");
-  QTest::qWait(200);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return DifferingShare(OnScreen(*form), form->grab().toImage()) < 0.01;
+  })) << "the window never showed whole";
 
   double stale = 1;
   windowPlatform_.onBind = [&](StatusDisplay& display) {
