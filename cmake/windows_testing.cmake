@@ -1,5 +1,6 @@
 # Testing the Windows build: GoogleTest compiled for the target from Debian's sources, and
-# the Wine session (prefix, wineserver, private display) that every Windows test runs in.
+# the Wine session (prefix, wineserver, private display with a window manager) that every
+# Windows test runs in.
 set(KOBALIST_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
     "GoogleTest's sources, built for the target (Debian package googletest)")
 if(NOT EXISTS ${KOBALIST_GOOGLETEST_SOURCE}/CMakeLists.txt)
