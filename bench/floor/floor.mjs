@@ -67,7 +67,8 @@ const rows = JSON.parse(readFileSync(argument('--rows'), 'utf8'));
 const profile = mkdtempSync(join(tmpdir(), 'kobalist-floor-'));
 const args = ['--remote-debugging-pipe', `--user-data-dir=${profile}`, '--no-first-run',
   '--no-default-browser-check', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync', '--headless', 'about:blank'];
+  '--disable-sync', '--disable-features=AutofillServerCommunication', '--headless',
+  'about:blank'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox', '--test-type');
 // In a process group of its own, so that its end takes every process it started.
 const browser = spawn('chromium', args,

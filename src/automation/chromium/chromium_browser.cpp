@@ -125,6 +125,11 @@ std::vector<std::string> ChromiumBrowser::Arguments(const std::string& profileDi
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
+      // Autofill would send a query about every form page to Google's server; where that
+      // server is out of reach, each query keeps an HTTP-cache file open in the network
+      // service, and after some 750 rows every load fails with ERR_INSUFFICIENT_RESOURCES.
+      // It would also tell Google about every page of the seller's run.
+      "--disable-features=AutofillServerCommunication",
       // The first window is the one the binding opens, not a new-tab page beside it.
       "--no-startup-window",
   };
