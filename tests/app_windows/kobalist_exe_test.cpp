@@ -140,10 +140,15 @@ TEST_F(KobalistExeTest, ShowsItsWindowWithTheSettingsBesideItAndSavesThemBackAtC
   }
   EXPECT_EQ(SendMessageW(ControlShowing(window, u"在庫０商品を出品取消"), BM_GETCHECK, 0, 0),
             BST_CHECKED);
-  // The program's own loop leaves the focus where the window gave it: on Commandopen.
+  // The program's own loop leaves the focus where the window gave it: on Commandopen. The
+  // window manager activates the window in its own time, and the focus comes with that.
   GUITHREADINFO thread{};
   thread.cbSize = sizeof thread;
-  ASSERT_TRUE(GetGUIThreadInfo(process_.dwThreadId, &thread));
+  const auto activatedBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    ASSERT_TRUE(GetGUIThreadInfo(process_.dwThreadId, &thread));
+  } while (thread.hwndFocus == nullptr && std::chrono::steady_clock::now() < activatedBy &&
+           WaitForSingleObject(process_.hProcess, 50) == WAIT_TIMEOUT);
   EXPECT_EQ(thread.hwndFocus, ControlShowing(window, u"ファイルを指定"));
   // The program carries the window's icon (which the window test reads from the class).
   EXPECT_GE(ExtractIconExW(program_.c_str(), -1, nullptr, nullptr, 0), 1u);
