@@ -51,12 +51,18 @@ PageDriver& BrowserBinding::AcquireMarketplaceWindow(const std::u16string& listi
                                                      StatusDisplay& status) {
   browser_.reset();
   for (auto& window : browsers_.OpenWindows()) {
-    if (window->LocationURL().find(kWindowMatch) != std::u16string::npos) {
-      browser_ = std::make_unique<WindowPage>(std::move(window));
-      browser_->window().Navigate(listingPageAddress);
-      browser_->window().SetVisible(true);
-      break;
+    if (window->LocationURL().find(kWindowMatch) == std::u16string::npos) continue;
+    // A window closed meanwhile, or one whose page crashed and does not answer, is passed
+    // over: the next one, or a new window, serves instead.
+    try {
+      window->Navigate(listingPageAddress);
+      window->SetVisible(true);
+    } catch (const OperationFailure& failure) {
+      if (failure.kind() == FailureKind::kWindowClosed) continue;
+      throw;
     }
+    browser_ = std::make_unique<WindowPage>(std::move(window));
+    break;
   }
   if (!browser_) {
     status.ShowStatus(automation_texts::kStartingBrowserStatus);

@@ -4,6 +4,7 @@
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
+#include "base/text_encoding.h"
 
 namespace kobalist {
 
@@ -153,9 +154,19 @@ PageSession& BrowserTabs::Session(const std::string& targetId) {
   sessionsById_[sessionId] = session.get();
   sessionsByTarget_[targetId] = std::move(session);
 
-  // The tab answers in order, so the frame tree comes after the events are on.
-  const std::vector<json> replies =
-      connection_.CallAll({{"Page.enable"}, {"Runtime.enable"}, {"Page.getFrameTree"}}, sessionId);
+  // The tab answers in order, so the frame tree comes after the events are on. A tab that
+  // does not answer (one whose renderer ended before this connection knew it) is left out
+  // from now on, as a crashed one is.
+  std::vector<json> replies;
+  try {
+    replies = connection_.CallAll({{"Page.enable"}, {"Runtime.enable"}, {"Page.getFrameTree"}},
+                                  sessionId, connection_.bounds().attach);
+  } catch (const OperationFailure& failure) {
+    if (failure.kind() != FailureKind::kApplicationUnavailable) throw;
+    MarkCrashed(targetId);
+    throw ChromiumFailure(FailureKind::kWindowClosed, chromium_texts::kTabNotAnswering,
+                          ToUtf8(failure.Description()));
+  }
   const json& frame = replies.back().at("frameTree").at("frame");
   page.SetMainFrame(Text(frame, "id"), Text(frame, "loaderId"));
   return page;

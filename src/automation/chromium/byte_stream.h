@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace kobalist {
@@ -13,8 +15,10 @@ class ByteStream {
   virtual ~ByteStream() = default;
   // Writes all of data; false once the other end has gone.
   virtual bool WriteAll(std::string_view data) = 0;
-  // Waits for bytes and reads up to size of them; 0 once the other end has gone.
-  virtual size_t ReadSome(char* buffer, size_t size) = 0;
+  // Waits up to timeout for bytes and reads up to size of them: how many were read, 0 once
+  // the other end has gone, nothing when the time ran out first.
+  virtual std::optional<size_t> ReadSome(char* buffer, size_t size,
+                                         std::chrono::milliseconds timeout) = 0;
 };
 
 }  // namespace kobalist

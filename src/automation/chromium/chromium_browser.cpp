@@ -87,7 +87,8 @@ void ChromiumBrowser::ActOnTabsForTesting(const std::string& addressPart, const 
     if (attached.error) continue;  // closed meanwhile
     connection.Post(method, nlohmann::json::object(),
                     attached.result.value("sessionId", std::string()));
-    connection.WaitUntil([&] { return tabs.IsCrashed(targetId) == crashed; });
+    connection.WaitUntil([&] { return tabs.IsCrashed(targetId) == crashed; },
+                         connection.bounds().reply, method);
   }
 }
 
@@ -99,7 +100,7 @@ ChromiumInstance& ChromiumBrowser::Running() {
   const std::string profileDir = ProfileDir();
   std::optional<BrowserRelayConnection> relay = std::exchange(startedRelay_, std::nullopt);
   instance_ = std::make_shared<ChromiumInstance>(
-      relay ? std::move(*relay) : ConnectRelay(profileDir), profileDir);
+      relay ? std::move(*relay) : ConnectRelay(profileDir), profileDir, options_.bounds);
   return *instance_;
 }
 

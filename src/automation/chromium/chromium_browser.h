@@ -26,6 +26,8 @@ struct ChromiumBrowserOptions {
   // A browser this object starts ends when this program ends, however it ends (tests, the
   // demo). Without it the browser stays with the user.
   bool endWithThisProgram = false;
+  // How long the browser may stay silent; shorter in tests of a browser that stops answering.
+  DevToolsBounds bounds;
 };
 
 // Chromium driven over the DevTools protocol on --remote-debugging-pipe: no debugging

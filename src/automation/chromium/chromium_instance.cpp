@@ -9,10 +9,12 @@ namespace kobalist {
 
 using nlohmann::json;
 
-ChromiumInstance::ChromiumInstance(BrowserRelayConnection relay, const std::string& profileDir)
+ChromiumInstance::ChromiumInstance(BrowserRelayConnection relay, const std::string& profileDir,
+                                   DevToolsBounds bounds)
     : relay_(std::move(relay)),
-      connection_(std::move(relay_.stream), BrowserTabs::HandledEvents(),
-                  [this](const json& event) { tabs_.OnEvent(event); }) {
+      connection_(
+          std::move(relay_.stream), BrowserTabs::HandledEvents(),
+          [this](const json& event) { tabs_.OnEvent(event); }, bounds) {
   try {
     const std::vector<json> replies = connection_.CallAll(
         {{"Target.setDiscoverTargets", {{"discover", true}}}, {"SystemInfo.getProcessInfo"}});

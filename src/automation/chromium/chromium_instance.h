@@ -18,7 +18,8 @@ class ChromiumInstance {
  public:
   // Opens the protocol on the relay's connection; throws OperationFailure when the
   // browser does not answer.
-  ChromiumInstance(BrowserRelayConnection relay, const std::string& profileDir);
+  ChromiumInstance(BrowserRelayConnection relay, const std::string& profileDir,
+                   DevToolsBounds bounds);
   // Disconnects; the browser runs on.
   ~ChromiumInstance();
   ChromiumInstance(const ChromiumInstance&) = delete;

@@ -32,6 +32,12 @@ inline std::string BrowserEnded(const std::string& doing) {
   return "ブラウザ（Chromium）が終了したため、操作できません（" + doing + "）。";
 }
 inline constexpr char kAwaitingReply[] = "応答の待機";
+// A wait that heard nothing from the browser within its bound.
+inline std::string NoAnswerWithin(const std::string& awaited, long long seconds) {
+  return "ブラウザーが " + std::to_string(seconds) + " 秒待っても応答しません（" + awaited + "）。";
+}
+inline constexpr char kTabNotAnswering[] =
+    "ブラウザーのウィンドウが応答しません（ページが異常終了したままの可能性があります）";
 inline constexpr char kWindowOperation[] = "ウィンドウの操作";
 inline constexpr char kWindowClosed[] = "ブラウザのウィンドウが閉じられたため、操作できません";
 inline constexpr char kPageCrashed[] = "ブラウザのページが異常終了したため、操作できません";

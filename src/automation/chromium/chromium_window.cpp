@@ -83,11 +83,7 @@ void ChromiumWindow::SetVisible(bool visible) {
 void ChromiumWindow::WaitWhileBusy() {
   DevToolsCall(chromium_texts::kAwaitLoad, [&] {
     PageSession& session = Session();
-    DevToolsConnection& connection = browser_->connection();
-    connection.WaitUntil([&] {
-      return !session.Busy() || session.HasPendingFailure() ||
-             connection.SessionClosedReason(session.sessionId()).has_value();
-    });
+    AwaitPage(session, [&] { return !session.Busy(); });
     Session();
     if (auto unreachable = session.TakeUnreachablePage()) {
       std::string error = unreachable->error.empty() ? ErrorPageCode(session, unreachable->frameId)
@@ -196,7 +192,9 @@ DevToolsConnection::Reply ChromiumWindow::CallOnDocument(PageSession& session, c
     int world = session.MainWorld();
     if (world != 0) {
       params["executionContextId"] = world;
-      auto reply = connection.TryCall("Runtime.callFunctionOn", params, session.sessionId());
+      auto reply = connection.TryCall(
+          "Runtime.callFunctionOn", params, session.sessionId(),
+          awaitPromise ? connection.bounds().pageLoad : connection.bounds().reply);
       if (!reply.error || !DocumentWasReplaced(*reply.error)) {
         if (!reply.error && reply.result.contains("exceptionDetails")) {
           return {json(),
@@ -205,12 +203,20 @@ DevToolsConnection::Reply ChromiumWindow::CallOnDocument(PageSession& session, c
         return reply;
       }
     }
-    connection.WaitUntil([&] {
-      return session.MainWorld() != world || session.HasPendingFailure() ||
-             connection.SessionClosedReason(session.sessionId()).has_value();
-    });
-    ReportPendingFailure(session);
+    AwaitPage(session, [&] { return session.MainWorld() != world; });
+    // A window closed or a page crashed meanwhile leaves no world to wait for.
+    Session();
   }
+}
+
+void ChromiumWindow::AwaitPage(PageSession& session, const std::function<bool()>& done) {
+  DevToolsConnection& connection = browser_->connection();
+  connection.WaitUntil(
+      [&] {
+        return done() || session.HasPendingFailure() ||
+               connection.SessionClosedReason(session.sessionId()).has_value();
+      },
+      connection.bounds().pageLoad, chromium_texts::kAwaitLoad);
 }
 
 json ChromiumWindow::RunOnDocument(const char* function, json arguments, const std::string& doing,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -31,6 +32,9 @@ class ChromiumWindow : public BrowserWindow {
   // The tab's session, after reporting a failure left from an earlier operation.
   PageSession& Session();
   static void ReportPendingFailure(PageSession& session);
+  // Waits, for at most the page load's bound, until done holds, a failure is pending or the
+  // tab's session has closed; the caller looks at which.
+  void AwaitPage(PageSession& session, const std::function<bool()>& done);
   // Runs a page function on the current document; the reply's error when it failed.
   DevToolsConnection::Reply CallOnDocument(PageSession& session, const char* function,
                                            nlohmann::json arguments, bool awaitPromise);

@@ -13,15 +13,17 @@ using nlohmann::json;
 
 DevToolsConnection::DevToolsConnection(std::unique_ptr<ByteStream> stream,
                                        std::set<std::string, std::less<>> handledEvents,
-                                       EventHandler onEvent)
+                                       EventHandler onEvent, DevToolsBounds bounds)
     : stream_(std::move(stream)),
       handledEvents_(std::move(handledEvents)),
-      onEvent_(std::move(onEvent)) {}
+      onEvent_(std::move(onEvent)),
+      bounds_(bounds) {}
 
 DevToolsConnection::Reply DevToolsConnection::TryCall(const std::string& method, const json& params,
-                                                      const std::string& sessionId) {
+                                                      const std::string& sessionId,
+                                                      std::optional<Bound> bound) {
   const int id = Send(method, params, sessionId);
-  AwaitReplies({id}, method, sessionId);
+  AwaitReplies({id}, method, sessionId, bound.value_or(bounds_.reply));
   return TakeReply(id);
 }
 
@@ -36,13 +38,14 @@ json DevToolsConnection::Call(const std::string& method, const json& params,
 }
 
 std::vector<json> DevToolsConnection::CallAll(const std::vector<Command>& commands,
-                                              const std::string& sessionId) {
+                                              const std::string& sessionId,
+                                              std::optional<Bound> bound) {
   std::vector<int> ids;
   ids.reserve(commands.size());
   for (const Command& command : commands) {
     ids.push_back(Send(command.method, command.params, sessionId));
   }
-  AwaitReplies(ids, commands.back().method, sessionId);
+  AwaitReplies(ids, commands.back().method, sessionId, bound.value_or(bounds_.reply));
   // Every reply is taken before an error throws, so that none stays behind.
   std::vector<Reply> replies;
   replies.reserve(ids.size());
@@ -60,17 +63,19 @@ std::vector<json> DevToolsConnection::CallAll(const std::vector<Command>& comman
 }
 
 void DevToolsConnection::AwaitReplies(const std::vector<int>& ids, const std::string& method,
-                                      const std::string& sessionId) {
+                                      const std::string& sessionId, Bound bound) {
   awaited_.insert(ids.begin(), ids.end());
   const auto forget = [&] {
     for (const int id : ids) awaited_.erase(id);
   };
   const auto closed = [&] { return !sessionId.empty() && closedSessions_.contains(sessionId); };
   try {
-    WaitUntil([&] {
-      return closed() || std::all_of(ids.begin(), ids.end(),
-                                     [&](int id) { return awaitedReplies_.contains(id); });
-    });
+    WaitUntil(
+        [&] {
+          return closed() || std::all_of(ids.begin(), ids.end(),
+                                         [&](int id) { return awaitedReplies_.contains(id); });
+        },
+        bound, method);
   } catch (...) {
     forget();
     throw;
@@ -101,8 +106,16 @@ void DevToolsConnection::Post(const std::string& method, const json& params,
   if (onReply) replyHandlers_[id] = std::move(onReply);
 }
 
-void DevToolsConnection::WaitUntil(const std::function<bool()>& done) {
-  while (!done()) ReadAndDispatch();
+void DevToolsConnection::WaitUntil(const std::function<bool()>& done, Bound bound,
+                                   const std::string& awaited) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (!ReadAndDispatch(deadline)) {
+      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(bound).count();
+      throw ChromiumFailure(FailureKind::kApplicationUnavailable,
+                            chromium_texts::NoAnswerWithin(awaited, seconds));
+    }
+  }
 }
 
 void DevToolsConnection::CloseSession(const std::string& sessionId, const std::string& reason) {
@@ -138,7 +151,7 @@ int DevToolsConnection::Send(const std::string& method, const json& params,
   return id;
 }
 
-void DevToolsConnection::ReadAndDispatch() {
+bool DevToolsConnection::ReadAndDispatch(std::chrono::steady_clock::time_point deadline) {
   if (!open_) ThrowGone(chromium_texts::kAwaitingReply);
   for (;;) {
     const char* data = buffer_.data();
@@ -149,11 +162,17 @@ void DevToolsConnection::ReadAndDispatch() {
       dispatched_ = scanned_ = end + 1;
       ++traffic_.messagesReceived;
       Dispatch(text);
-      return;
+      return true;
     }
     scanned_ = received_;
     MakeRoomToReceive();
-    const size_t count = stream_->ReadSome(buffer_.data() + received_, buffer_.size() - received_);
+    const auto left = std::max(std::chrono::duration_cast<Bound>(
+                                   deadline - std::chrono::steady_clock::now()),
+                               Bound::zero());
+    const std::optional<size_t> read =
+        stream_->ReadSome(buffer_.data() + received_, buffer_.size() - received_, left);
+    if (!read) return false;
+    const size_t count = *read;
     if (count == 0) {
       Close();
       ThrowGone(chromium_texts::kAwaitingReply);

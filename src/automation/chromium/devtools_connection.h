@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "automation/chromium/byte_stream.h"
+#include "automation/chromium/devtools_bounds.h"
 
 namespace kobalist {
 
 // The DevTools protocol over a browser's pipe: NUL-separated JSON messages on one byte stream.
 // Everything blocks on the stream; nothing polls or sleeps. Once the browser has closed
-// the pipe every call fails at once.
+// the pipe every call fails at once; a wait that hears nothing within its bound fails as
+// the browser not answering.
 class DevToolsConnection {
  public:
   // What has crossed the pipe so far, for measuring.
@@ -43,13 +46,19 @@ class DevToolsConnection {
 
   // onEvent sees the events named in handledEvents, in the order the browser sent them; the
   // others are dropped, most of them before parsing. It may Post, never Call.
-  DevToolsConnection(std::unique_ptr<ByteStream> stream,
-                     std::set<std::string, std::less<>> handledEvents, EventHandler onEvent);
+  using Bound = std::chrono::milliseconds;
 
-  // Sends the command and blocks until its reply. Throws OperationFailure when the browser
-  // is gone, or the session was closed before the reply came.
+  DevToolsConnection(std::unique_ptr<ByteStream> stream,
+                     std::set<std::string, std::less<>> handledEvents, EventHandler onEvent,
+                     DevToolsBounds bounds = {});
+
+  const DevToolsBounds& bounds() const { return bounds_; }
+
+  // Sends the command and blocks until its reply, for at most bound (by default the reply
+  // bound). Throws OperationFailure when the browser is gone, the session was closed before
+  // the reply came, or the bound passed.
   Reply TryCall(const std::string& method, const nlohmann::json& params = nlohmann::json::object(),
-                const std::string& sessionId = {});
+                const std::string& sessionId = {}, std::optional<Bound> bound = std::nullopt);
   // As TryCall, and an error reply also throws OperationFailure.
   nlohmann::json Call(const std::string& method,
                       const nlohmann::json& params = nlohmann::json::object(),
@@ -58,14 +67,15 @@ class DevToolsConnection {
   // all have replied: one wait for the browser instead of one per command. Their results in
   // the commands' order; as Call, the first error reply throws.
   std::vector<nlohmann::json> CallAll(const std::vector<Command>& commands,
-                                      const std::string& sessionId = {});
+                                      const std::string& sessionId = {},
+                                      std::optional<Bound> bound = std::nullopt);
   // Sends the command without waiting; onReply, when given, runs as its reply arrives
   // during a later wait.
   void Post(const std::string& method, const nlohmann::json& params,
             const std::string& sessionId = {}, ReplyHandler onReply = {});
   // Reads and dispatches messages until done() holds. Throws OperationFailure when the
-  // browser goes away first.
-  void WaitUntil(const std::function<bool()>& done);
+  // browser goes away first, or when nothing has come for bound, naming what was awaited.
+  void WaitUntil(const std::function<bool()>& done, Bound bound, const std::string& awaited);
 
   // Commands of a closed session fail at once; a pending TryCall on it is abandoned.
   void CloseSession(const std::string& sessionId, const std::string& reason);
@@ -89,9 +99,11 @@ class DevToolsConnection {
   // Blocks until the reply of every id has come; the method is named when the session
   // closes first.
   void AwaitReplies(const std::vector<int>& ids, const std::string& method,
-                    const std::string& sessionId);
+                    const std::string& sessionId, Bound bound);
   Reply TakeReply(int id);
-  void ReadAndDispatch();
+  // Dispatches one message, reading until one is whole; false when the deadline passed
+  // with no byte come.
+  bool ReadAndDispatch(std::chrono::steady_clock::time_point deadline);
   void MakeRoomToReceive();
   void Dispatch(std::string_view text);
   // False for an event the program does not handle, told from the message's opening.
@@ -101,6 +113,7 @@ class DevToolsConnection {
   std::unique_ptr<ByteStream> stream_;
   std::set<std::string, std::less<>> handledEvents_;
   EventHandler onEvent_;
+  DevToolsBounds bounds_;
   bool open_ = true;
   int nextId_ = 1;
   // Received bytes: [0, dispatched_) dispatched, [dispatched_, received_) still to come,

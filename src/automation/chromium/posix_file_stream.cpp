@@ -1,10 +1,13 @@
 #include "automation/chromium/posix_file_stream.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace kobalist {
 namespace {
@@ -35,7 +38,18 @@ bool PosixFileStream::WriteAll(std::string_view data) {
   return true;
 }
 
-size_t PosixFileStream::ReadSome(char* buffer, size_t size) {
+std::optional<size_t> PosixFileStream::ReadSome(char* buffer, size_t size,
+                                                std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  pollfd readable{readEnd_.get(), POLLIN, 0};
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    const int ready = poll(&readable, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return std::nullopt;
+    break;
+  }
   for (;;) {
     const ssize_t count = read(readEnd_.get(), buffer, size);
     if (count < 0 && errno == EINTR) continue;

@@ -14,7 +14,8 @@ class PosixFileStream final : public ByteStream {
   explicit PosixFileStream(relay::UniqueFd socket);
 
   bool WriteAll(std::string_view data) override;
-  size_t ReadSome(char* buffer, size_t size) override;
+  std::optional<size_t> ReadSome(char* buffer, size_t size,
+                                 std::chrono::milliseconds timeout) override;
 
  private:
   relay::UniqueFd readEnd_;

@@ -159,6 +159,24 @@ TEST_F(ChromiumPageFaultsTest, CrashedTabIsSkippedUntilReloadedThenTakenAgain) {
   EXPECT_EQ(chromium_.browser().OpenWindows().size(), 1u);
 }
 
+// A program started after a tab crashed does not know it crashed; the tab never answers its
+// attach, and the acquisition passes over it to a window of its own.
+TEST_F(ChromiumPageFaultsTest, LaterProgramPassesOverATabThatCrashedBeforeItStarted) {
+  chromium_.browser().CrashWindowsForTesting("/dmm/");
+  ChromiumBrowser::Options options;
+  options.headless = true;
+  options.profileDir = chromium_.ProfileDir();
+  options.bounds.attach = std::chrono::seconds(2);
+  ChromiumBrowser later(options);
+  BrowserBinding laterBinding(later, prompt_);
+  HangGuard guard(chromium_.browser().ProcessId());
+  status_.texts.clear();
+  PageDriver& page =
+      laterBinding.AcquireMarketplaceWindow(FromUtf8(server_.BaseUrl() + "/dmm/listing"), status_);
+  EXPECT_THAT(status_.texts, Contains("IEを起動中・・・"));
+  EXPECT_THAT(ToUtf8(page.ReadOuterHTML()), HasSubstr("listing"));
+}
+
 TEST_F(ChromiumPageFaultsTest, UnpairedSurrogatesInMarkupReadAsReplacementCharacters) {
   server_.SetPage("/lone", Page("<p id='t'></p><script>document.getElementById('t').textContent"
                                 " = 'a\\ud800b\\udc00c\\ud83d\\ude00';"

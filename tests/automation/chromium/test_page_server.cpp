@@ -29,9 +29,14 @@ TestPageServer::~TestPageServer() {
 
 std::string TestPageServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-void TestPageServer::SetPage(const std::string& path, std::string html, int delayMs) {
+void TestPageServer::SetPage(const std::string& path, std::string html, int delayMs, int status) {
   std::lock_guard lock(mutex_);
-  pages_[path] = {std::move(html), delayMs};
+  pages_[path] = {std::move(html), delayMs, status};
+}
+
+void TestPageServer::SetRequestHook(RequestHook hook) {
+  std::lock_guard lock(mutex_);
+  hook_ = std::move(hook);
 }
 
 std::vector<TestPageServer::Post> TestPageServer::Posts() const {
@@ -42,7 +47,9 @@ std::vector<TestPageServer::Post> TestPageServer::Posts() const {
 void TestPageServer::Answer(const httplib::Request& request, httplib::Response& response) {
   Page page;
   bool known = false;
+  RequestHook hook;
   {
+    hook = hook_;
     std::lock_guard lock(mutex_);
     if (request.method == "POST") {
       posts_.push_back({request.path, {request.params.begin(), request.params.end()}});
@@ -53,6 +60,7 @@ void TestPageServer::Answer(const httplib::Request& request, httplib::Response& 
       known = true;
     }
   }
+  if (hook) hook(request.method, request.path);
   if (page.delayMs > 0) {
     std::unique_lock lock(mutex_);
     stopping_.wait_for(lock, std::chrono::milliseconds(page.delayMs), [this] { return stopped_; });
@@ -66,6 +74,7 @@ void TestPageServer::Answer(const httplib::Request& request, httplib::Response& 
     response.set_content("<!DOCTYPE html><html><body>not found</body></html>", "text/html");
     return;
   }
+  response.status = page.status;
   response.set_content(page.html, "text/html; charset=utf-8");
 }
 

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -14,7 +15,8 @@ namespace kobalist::testing {
 // Serves fixed pages on 127.0.0.1 (port chosen by the system) for the browser adapter's
 // tests, and records the forms posted to it. A POST answers with the page set for its
 // path, or with a page listing the posted fields. A page's delay holds its answer back (cut short
-// when the server stops).
+// when the server stops); its status is the answer's HTTP status. A request hook sees each
+// request as it arrives, on the server's thread, before the delay.
 class TestPageServer {
  public:
   struct Post {
@@ -22,18 +24,22 @@ class TestPageServer {
     std::multimap<std::string, std::string> fields;
   };
 
+  using RequestHook = std::function<void(const std::string& method, const std::string& path)>;
+
   TestPageServer();
   ~TestPageServer();
 
   // "http://127.0.0.1:PORT".
   std::string BaseUrl() const;
-  void SetPage(const std::string& path, std::string html, int delayMs = 0);
+  void SetPage(const std::string& path, std::string html, int delayMs = 0, int status = 200);
+  void SetRequestHook(RequestHook hook);
   std::vector<Post> Posts() const;
 
  private:
   struct Page {
     std::string html;
     int delayMs = 0;
+    int status = 200;
   };
   void Answer(const httplib::Request& request, httplib::Response& response);
 
@@ -45,6 +51,7 @@ class TestPageServer {
   bool stopped_ = false;
   std::map<std::string, Page> pages_;
   std::vector<Post> posts_;
+  RequestHook hook_;
 };
 
 }  // namespace kobalist::testing

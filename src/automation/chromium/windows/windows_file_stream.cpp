@@ -1,6 +1,7 @@
 #include "automation/chromium/windows/windows_file_stream.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kobalist {
 namespace {
@@ -46,12 +47,28 @@ bool WindowsFileStream::WriteAll(std::string_view data) {
   return true;
 }
 
-size_t WindowsFileStream::ReadSome(char* buffer, size_t size) {
-  // A broken pipe (the other end closed) and any other failure both end the stream.
+std::optional<size_t> WindowsFileStream::ReadSome(char* buffer, size_t size,
+                                                  std::chrono::milliseconds timeout) {
+  HANDLE reader = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &reader,
+                       THREAD_TERMINATE, FALSE, 0)) {
+    return 0;
+  }
+  HANDLE timer = nullptr;
+  const auto dueMs = static_cast<DWORD>(std::min<int64_t>(timeout.count(), MAXDWORD - 1));
+  const bool timed = CreateTimerQueueTimer(
+      &timer, nullptr, [](void* thread, BOOLEAN) { CancelSynchronousIo(thread); }, reader,
+      dueMs, 0, WT_EXECUTEONLYONCE);
   DWORD count = 0;
   const auto chunk = static_cast<DWORD>(std::min(size, kLargestTransfer));
-  if (!ReadFile(readEnd_, buffer, chunk, &count, nullptr)) return 0;
-  return count;
+  const bool read = ReadFile(readEnd_, buffer, chunk, &count, nullptr);
+  const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+  // Waits for a timer that is firing now, so that it cancels nothing of a later read.
+  if (timed) DeleteTimerQueueTimer(nullptr, timer, INVALID_HANDLE_VALUE);
+  CloseHandle(reader);
+  if (error == ERROR_OPERATION_ABORTED) return std::nullopt;
+  // A broken pipe (the other end closed) and any other failure both end the stream.
+  return read ? count : 0;
 }
 
 }  // namespace kobalist

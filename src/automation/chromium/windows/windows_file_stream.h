@@ -19,7 +19,10 @@ class WindowsFileStream final : public ByteStream {
   WindowsFileStream& operator=(const WindowsFileStream&) = delete;
 
   bool WriteAll(std::string_view data) override;
-  size_t ReadSome(char* buffer, size_t size) override;
+  // A read that outlasts its timeout is cancelled (CancelSynchronousIo) from a timer of the
+  // system's timer queue: the handles are synchronous, as anonymous pipes always are.
+  std::optional<size_t> ReadSome(char* buffer, size_t size,
+                                 std::chrono::milliseconds timeout) override;
 
  private:
   HANDLE readEnd_;
