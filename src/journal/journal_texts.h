@@ -16,8 +16,17 @@ inline constexpr char16_t kStarted[] = u"開始";
 inline constexpr char16_t kRowsBegin[] = u"設定";
 inline constexpr char16_t kEnded[] = u"終了";
 
-// Column 取扱い中止 of a row whose listing was cancelled as discontinued.
+// Column 取扱い中止 of a row whose listing was cancelled as discontinued: cancelled now,
+// found cancelled before (a run stopped after the cancellation), or the cancellation sent
+// without its answer seen.
 inline constexpr char16_t kCancelledAsDiscontinued[] = u"取消";
+inline constexpr char16_t kCancelledBefore[] = u"取消済み";
+inline constexpr char16_t kSentUnanswered[] = u"送信済み・結果未確認";
+
+// Column 内容 of the line written as a form goes out (column 処理 kSentUnanswered).
+inline constexpr char16_t kSentDiscontinuedCancel[] = u"取扱い中止の出品の取消を送信";
+inline constexpr char16_t kSentZeroStockCancel[] = u"在庫0の出品の取消を送信";
+inline constexpr char16_t kSentUpdate[] = u"価格・在庫の更新を送信";
 
 // Column 処理 of a row, by what the row came to.
 inline constexpr char16_t kUpdated[] = u"更新";

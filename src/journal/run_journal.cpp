@@ -72,6 +72,32 @@ std::u16string EndingText(RunEnding ending) {
 
 std::u16string RowText(std::optional<int32_t> row) { return row ? IntegerText(*row) : u""; }
 
+std::u16string DiscontinuedText(Submission cancel) {
+  switch (cancel) {
+    case Submission::kNone:
+      return u"";
+    case Submission::kUnanswered:
+      return texts::kSentUnanswered;
+    case Submission::kAnswered:
+      return texts::kCancelledAsDiscontinued;
+    case Submission::kNotNeeded:
+      return texts::kCancelledBefore;
+  }
+  return u"";
+}
+
+std::u16string SentFormText(SentForm form) {
+  switch (form) {
+    case SentForm::kDiscontinuedCancel:
+      return texts::kSentDiscontinuedCancel;
+    case SentForm::kZeroStockCancel:
+      return texts::kSentZeroStockCancel;
+    case SentForm::kUpdate:
+      return texts::kSentUpdate;
+  }
+  return u"";
+}
+
 std::u16string OptionsText(const RunOptions& options) {
   const auto tick = [](bool ticked) { return ticked ? texts::kTicked : texts::kUnticked; };
   const std::u16string separator = texts::kSeparator;
@@ -106,10 +132,17 @@ void RunJournal::RowsBegin(const RunOptions& options) {
   WriteLine(std::nullopt, texts::kRowsBegin, OptionsText(options));
 }
 
+void RunJournal::FormSent(const RowRecord& row, SentForm form) {
+  Write({TimeText(clock_.Now()), IntegerText(row.row), row.exhibitId, row.sku,
+         DiscontinuedText(row.discontinuedCancel), texts::kSentUnanswered,
+         row.priceSent.value_or(u""), row.stockSent.value_or(u""),
+         row.undercutFrom ? IntegerText(*row.undercutFrom) : u"", SentFormText(form)});
+}
+
 void RunJournal::RowEnded(const RowRecord& row) {
   Write({TimeText(clock_.Now()), IntegerText(row.row), row.exhibitId, row.sku,
-         row.cancelledAsDiscontinued ? texts::kCancelledAsDiscontinued : u"",
-         OutcomeText(row.outcome), row.priceSent.value_or(u""), row.stockSent.value_or(u""),
+         DiscontinuedText(row.discontinuedCancel), OutcomeText(row.outcome),
+         row.priceSent.value_or(u""), row.stockSent.value_or(u""),
          row.undercutFrom ? IntegerText(*row.undercutFrom) : u"", row.failureReport});
 }
 

@@ -13,10 +13,10 @@ namespace kobalist {
 
 // The journal of every run: one CSV file per run (UTF-8 with a byte-order mark, CR LF line
 // ends), named after the run's start time, with a header line, then a start line (program
-// version and workbook), a settings line (the options as the row loop fixed them), a line per
-// handled row and an end line saying how the run ended. Each line reaches the system as it is
-// recorded. The first write that fails ends the journal of that run; the run goes on, and
-// TakeWriteFailure says so once.
+// version and workbook), a settings line (the options as the row loop fixed them), a line as
+// each form goes out to the site, a line per handled row and an end line saying how the run
+// ended. Each line reaches the system as it is recorded. The first write that fails ends the
+// journal of that run, and TakeWriteFailure says so once.
 class RunJournal : public RunRecorder {
  public:
   // The folder and the clock are borrowed and must outlive the journal.
@@ -25,6 +25,7 @@ class RunJournal : public RunRecorder {
 
   void RunStarted(const std::u16string& workbookPath) override;
   void RowsBegin(const RunOptions& options) override;
+  void FormSent(const RowRecord& row, SentForm form) override;
   void RowEnded(const RowRecord& row) override;
   void RunEnded(const RunEnd& end) override;
   std::u16string TakeWriteFailure() override;

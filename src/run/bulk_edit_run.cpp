@@ -36,14 +36,22 @@ bool IsEndMarker(const CellValue& value) {
   return false;
 }
 
-int32_t ReadRowNumber(const std::u16string& text, std::u16string_view field) {
+std::optional<int32_t> TryReadRowNumber(const std::u16string& text) {
   std::optional<double> value = ReadNumber(text);
   if (!value || std::trunc(*value) != *value || *value < std::numeric_limits<int32_t>::min() ||
       *value > std::numeric_limits<int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(*value);
+}
+
+int32_t ReadRowNumber(const std::u16string& text, std::u16string_view field) {
+  std::optional<int32_t> row = TryReadRowNumber(text);
+  if (!row) {
     throw OperationFailure(FailureKind::kInputUnreadable,
                            run_texts::RowNumberUnreadable(field, text));
   }
-  return static_cast<int32_t>(*value);
+  return *row;
 }
 
 RunEnd Ended(RunEnding ending, std::optional<int32_t> row = std::nullopt) {
@@ -68,10 +76,15 @@ class RunSteps {
 
   // How the run ended, unless it failed.
   RunEnd Run() {
+    // Until the rows begin, the start row is where a stopped run restarts.
+    restartRow_ = TryReadRowNumber(host_.CurrentOptions().startRowText);
     Step(run_texts::kStepAcquireWindow);
     PageDriver& page = platform_.AcquireMarketplaceWindow(addresses_.ListingPage(), host_);
     Step(run_texts::kStepLogin);
-    if (!platform_.AskForLogin()) return Ended(RunEnding::kLoginCancelled);
+    if (!platform_.AskForLogin()) {
+      ShowRestartRow();
+      return Ended(RunEnding::kLoginCancelled, restartRow_);
+    }
 
     Step(run_texts::kStepReadRows);
     const RunOptions options = host_.CurrentOptions();
@@ -83,14 +96,17 @@ class RunSteps {
     MarketplacePages pages(page, addresses_);
 
     for (int64_t row = startRow; row <= finalRow; ++row) {
-      row_ = static_cast<int32_t>(row);
+      row_ = restartRow_ = static_cast<int32_t>(row);
+      inRow_ = false;
       host_.ShowStatus(IntegerText(row));
+      CheckRecord();
       form_.keepRunning = true;
       host_.ProcessPendingEvents();
       if (!form_.keepRunning) return Ended(RunEnding::kStopped, row_);
+      inRow_ = true;
       record_.emplace().row = *row_;
       Step(run_texts::StepReadEndMarker(SpreadsheetCellName(*row_, 1)));
-      if (IsEndMarker(rows_.ReadCell(*row_, 1))) {
+      if (IsEndMarker(OnSheet([&] { return rows_.ReadCell(*row_, 1); }))) {
         record_.reset();
         return Ended(RunEnding::kEndOfData, row_);
       }
@@ -98,23 +114,29 @@ class RunSteps {
       recorder_.RowEnded(*record_);
       record_.reset();
     }
+    inRow_ = false;
     return Ended(RunEnding::kFinalRow, row_);
   }
 
-  // The failure report: where the run was, and why it failed.
-  std::u16string Report(const std::u16string& cause) const {
-    return run_texts::FailureReport(row_, step_, cause);
-  }
-
-  // Records the row in hand, if any, as failed with the report, and says how the run ended.
-  RunEnd Failed(const std::u16string& report) {
+  // Records the row in hand, if any, as failed with the report of the failure, and says how
+  // the run ended. The report names where the run was and why it failed, what the row had
+  // sent to the site, and the red rows that an ended spreadsheet application took with it.
+  RunEnd Failed(const OperationFailure& failure) {
+    std::u16string report = inRow_ ? run_texts::FailureReport(row_, step_, failure.Description())
+                                   : run_texts::FailureReportBeforeRow(restartRow_, step_,
+                                                                       failure.Description());
+    if (record_) report += SentSoFar(*record_);
+    if (spreadsheetGone_ && firstPainted_) {
+      report += run_texts::PaintedRowsLost(*firstPainted_, *lastPainted_);
+    }
     if (record_) {
       record_->outcome = RowOutcome::kFailed;
       record_->failureReport = report;
       recorder_.RowEnded(*record_);
       record_.reset();
     }
-    RunEnd end = Ended(RunEnding::kFailed, row_);
+    if (!inRow_) ShowRestartRow();
+    RunEnd end = Ended(RunEnding::kFailed, restartRow_);
     end.failureReport = report;
     return end;
   }
@@ -122,13 +144,58 @@ class RunSteps {
  private:
   void Step(std::u16string step) { step_ = std::move(step); }
 
+  void ShowRestartRow() {
+    if (restartRow_) host_.ShowStatus(IntegerText(*restartRow_));
+  }
+
+  // A run whose record cannot be written stops before its next row.
+  void CheckRecord() {
+    const std::u16string failure = recorder_.TakeWriteFailure();
+    if (failure.empty()) return;
+    Step(run_texts::kStepWriteRecord);
+    throw OperationFailure(FailureKind::kSystemRefused, failure);
+  }
+
+  static std::u16string SentSoFar(const RowRecord& row) {
+    std::vector<std::u16string> sent;
+    const auto add = [&](Submission submission, std::u16string_view form) {
+      if (submission == Submission::kUnanswered) sent.push_back(run_texts::SentUnanswered(form));
+      if (submission == Submission::kAnswered) sent.push_back(run_texts::CancelConfirmed(form));
+    };
+    add(row.discontinuedCancel, run_texts::kDiscontinuedCancelForm);
+    add(row.zeroStockCancel, run_texts::kZeroStockCancelForm);
+    add(row.update, run_texts::kUpdateForm);
+    return run_texts::SentInThisRow(sent);
+  }
+
+  // The moment a form goes out: on record at once, its answer not yet seen.
+  MarketplacePages::Sent OnSent(Submission& submission, SentForm form,
+                                std::u16string stepAfterSending = {}) {
+    return [this, &submission, form, step = std::move(stepAfterSending)] {
+      submission = Submission::kUnanswered;
+      recorder_.FormSent(*record_, form);
+      if (!step.empty()) Step(step);
+    };
+  }
+
+  // Runs an operation on the worksheet, noting an application that has ended.
+  template <typename Operation>
+  auto OnSheet(Operation&& operation) -> decltype(operation()) {
+    try {
+      return std::forward<Operation>(operation)();
+    } catch (const OperationFailure& failure) {
+      if (failure.kind() == FailureKind::kApplicationGone) spreadsheetGone_ = true;
+      throw;
+    }
+  }
+
   void CellStep(int column, std::u16string_view what) {
     Step(run_texts::StepReadCell(SpreadsheetCellName(*row_, column), what));
   }
 
   std::u16string ReadText(int column, std::u16string_view what) {
     CellStep(column, what);
-    return CellText(rows_.ReadCell(*row_, column));
+    return CellText(OnSheet([&] { return rows_.ReadCell(*row_, column); }));
   }
 
   void HandleRow(MarketplacePages& pages, UndercutRule& rule, SearchKeyKind keyKind) {
@@ -139,7 +206,8 @@ class RunSteps {
     // text is taken in turn, as when they were read one by one.
     constexpr int kIdSkuPrice[] = {1, 2, 4};
     CellStep(1, run_texts::kExhibitIdColumn);
-    const std::vector<CellValue> cells = rows_.ReadCells(*row_, kIdSkuPrice);
+    const std::vector<CellValue> cells =
+        OnSheet([&] { return rows_.ReadCells(*row_, kIdSkuPrice); });
     SheetRow sheet;
     sheet.exhibitId = CellText(cells[0]);
     record_->exhibitId = sheet.exhibitId;
@@ -157,8 +225,10 @@ class RunSteps {
     Step(run_texts::kStepCheckDiscontinued);
     if (pages.IsDiscontinued()) {
       Step(run_texts::StepCancelDiscontinued(sheet.exhibitId));
-      pages.CancelListing(sheet.exhibitId);
-      record_->cancelledAsDiscontinued = true;
+      Submission& cancel = record_->discontinuedCancel;
+      const bool confirmed = pages.CancelListing(
+          sheet.exhibitId, OnSent(cancel, SentForm::kDiscontinuedCancel));
+      cancel = confirmed ? Submission::kAnswered : Submission::kNotNeeded;
     }
 
     Step(run_texts::kStepExtractExhibitId);
@@ -198,11 +268,16 @@ class RunSteps {
     Step(run_texts::kStepSubmitUpdate);
     const std::optional<std::u16string> stock =
         options.keepStock ? std::nullopt : std::optional<std::u16string>(sheet.stock);
-    pages.SubmitUpdate(sheet.price, stock);
+    const MarketplacePages::Sent onSent =
+        OnSent(record_->update, SentForm::kUpdate, run_texts::kStepAwaitUpdateAnswer);
+    pages.SubmitUpdate(sheet.price, stock, [&] {
+      record_->priceSent = sheet.price;
+      record_->stockSent = stock;
+      if (sheet.price != sheetPrice) record_->undercutFrom = rule.lowestPrice();
+      onSent();
+    });
+    record_->update = Submission::kAnswered;
     record_->outcome = RowOutcome::kUpdated;
-    record_->priceSent = sheet.price;
-    record_->stockSent = stock;
-    if (sheet.price != sheetPrice) record_->undercutFrom = rule.lowestPrice();
   }
 
   void HandleZeroStock(MarketplacePages& pages, const SheetRow& sheet) {
@@ -211,9 +286,14 @@ class RunSteps {
       return;
     }
     Step(run_texts::StepCancelZeroStock(sheet.exhibitId));
-    const bool cancelled = pages.CancelListingIfFound(sheet.exhibitId);
+    Submission& cancel = record_->zeroStockCancel;
+    const bool cancelled =
+        pages.CancelListingIfFound(sheet.exhibitId, OnSent(cancel, SentForm::kZeroStockCancel));
+    cancel = cancelled ? Submission::kAnswered : Submission::kNotNeeded;
     Step(run_texts::kStepMarkRow);
-    rows_.MarkRow(*row_);
+    OnSheet([&] { rows_.MarkRow(*row_); });
+    if (!firstPainted_) firstPainted_ = *row_;
+    lastPainted_ = *row_;
     record_->outcome = cancelled ? RowOutcome::kZeroStockCancelled : RowOutcome::kZeroStockNotFound;
   }
 
@@ -224,9 +304,17 @@ class RunSteps {
   RunRecorder& recorder_;
   const SellerSiteAddresses& addresses_;
   std::optional<int32_t> row_;
+  // Where a stopped run restarts: the start row, then each row as the loop reaches it.
+  std::optional<int32_t> restartRow_;
+  // Whether the row in hand has passed its stop test, so that a failure lies within it.
+  bool inRow_ = false;
   // The row in hand, from its end test until it has been handled.
   std::optional<RowRecord> record_;
   std::u16string step_;
+  // The rows painted red in this run, and whether the spreadsheet application ended.
+  std::optional<int32_t> firstPainted_;
+  std::optional<int32_t> lastPainted_;
+  bool spreadsheetGone_ = false;
 };
 
 }  // namespace
@@ -258,9 +346,9 @@ void BulkEditRun::Run() {
   try {
     end = steps.Run();
   } catch (const OperationFailure& failure) {
-    end = steps.Failed(steps.Report(failure.Description()));
+    end = steps.Failed(failure);
   } catch (const std::exception& failure) {
-    end = steps.Failed(steps.Report(FromUtf8(failure.what())));
+    end = steps.Failed(OperationFailure(FailureKind::kCallFailed, FromUtf8(failure.what())));
   }
   // The end goes on record before the message, which waits for the user.
   recorder_.RunEnded(end);
@@ -270,8 +358,9 @@ void BulkEditRun::Run() {
 }
 
 void BulkEditRun::TellRecordFailure() {
+  // The status label keeps the row to restart from; the record's failure is a message.
   const std::u16string failure = recorder_.TakeWriteFailure();
-  if (!failure.empty()) host_.ShowStatus(failure);
+  if (!failure.empty()) host_.ShowMessage(failure);
 }
 
 }  // namespace kobalist

@@ -15,9 +15,9 @@ namespace kobalist {
 // with its workbook row. Holds the calling thread until the run has ended; the window's
 // events get through once per row. The first failure from the window acquisition on
 // ends the run and is shown to the user naming the row, the step and the cause; nothing
-// done before it is undone. Every run goes on record with the recorder, which changes
-// nothing of it: a record that could not be written is said once in the status label after
-// the run.
+// done before it is undone; the status label and the report name the row to restart from.
+// Every run goes on record with the recorder; a record that cannot be written stops the
+// run before its next row.
 class BulkEditRun {
  public:
   BulkEditRun(RunHost& host, RunPlatform& platform, FormState& form, RunRecorder& recorder,

@@ -33,11 +33,8 @@ bool MarketplacePages::IsDiscontinued() {
   return Contains(page_.ReadInnerHTML(), kDiscontinuedNotice);
 }
 
-void MarketplacePages::CancelListing(const std::u16string& exhibitId) {
-  page_.Navigate(addresses_.CancelPage(exhibitId));
-  page_.WaitForReady();
-  page_.SubmitFormByName(kConfirmCancel);
-  page_.WaitForReady();
+bool MarketplacePages::CancelListing(const std::u16string& exhibitId, const Sent& sent) {
+  return CancelListingIfFound(exhibitId, sent);
 }
 
 std::u16string MarketplacePages::ExtractExhibitId() {
@@ -49,11 +46,12 @@ std::u16string MarketplacePages::ExtractExhibitId() {
   return id;
 }
 
-bool MarketplacePages::CancelListingIfFound(const std::u16string& exhibitId) {
+bool MarketplacePages::CancelListingIfFound(const std::u16string& exhibitId, const Sent& sent) {
   page_.Navigate(addresses_.CancelPage(exhibitId));
   page_.WaitForReady();
   if (Contains(page_.ReadInnerHTML(), kNoInformationNotice)) return false;
   page_.SubmitFormByName(kConfirmCancel);
+  sent();
   page_.WaitForReady();
   return true;
 }
@@ -69,7 +67,7 @@ bool MarketplacePages::ShowsNoInformation(const std::u16string& pageText) {
 }
 
 void MarketplacePages::SubmitUpdate(const std::u16string& price,
-                                    const std::optional<std::u16string>& stock) {
+                                    const std::optional<std::u16string>& stock, const Sent& sent) {
   page_.SetValueByName(u"price", price);
   if (stock) {
     page_.SetValueByName(u"stock", *stock);
@@ -77,6 +75,7 @@ void MarketplacePages::SubmitUpdate(const std::u16string& price,
   } else {
     page_.SubmitFormByName(u"price");
   }
+  sent();
   page_.WaitForReady();
 }
 

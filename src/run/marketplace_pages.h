@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,9 +13,12 @@ namespace kobalist {
 // The marketplace's seller-administration pages as the run uses them: field names,
 // notice texts and the exhibit-ID extraction. Works only through the borrowed
 // PageDriver; every operation that loads a page returns after WaitForReady. Page
-// failures reach the caller unchanged.
+// failures reach the caller unchanged. An operation that submits a form calls its sent
+// callback the moment the form has gone out, before the site's answer is awaited.
 class MarketplacePages {
  public:
+  using Sent = std::function<void()>;
+
   MarketplacePages(PageDriver& page, SellerSiteAddresses addresses)
       : page_(page), addresses_(std::move(addresses)) {}
 
@@ -22,19 +26,21 @@ class MarketplacePages {
   // Sets only the field of the chosen kind and submits the form that owns it.
   void SearchListing(SearchKeyKind kind, const std::u16string& key);
   bool IsDiscontinued();
-  // Confirms the cancellation without looking at the cancel page first.
-  void CancelListing(const std::u16string& exhibitId);
+  // Cancels a discontinued listing as CancelListingIfFound does: a cancel page without
+  // information means a cancellation of before (a run stopped after it) and is no failure.
+  bool CancelListing(const std::u16string& exhibitId, const Sent& sent);
   // The ID after the first "exhibit_id=" of the current page: 8 characters, or 7 when the
   // 8th is a double quote. The empty text, which names no listing, when there is none.
   std::u16string ExtractExhibitId();
   // Confirms unless the cancel page shows that there is nothing to cancel; true when it
   // confirmed.
-  bool CancelListingIfFound(const std::u16string& exhibitId);
+  bool CancelListingIfFound(const std::u16string& exhibitId, const Sent& sent);
   // The update page's whole markup.
   std::u16string OpenUpdatePage(const std::u16string& exhibitId);
   static bool ShowsNoInformation(const std::u16string& pageText);
   // Sets the price, and the stock when given, then submits the update form.
-  void SubmitUpdate(const std::u16string& price, const std::optional<std::u16string>& stock);
+  void SubmitUpdate(const std::u16string& price, const std::optional<std::u16string>& stock,
+                    const Sent& sent);
 
  private:
   PageDriver& page_;

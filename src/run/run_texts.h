@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/number_text.h"
 
@@ -30,6 +31,39 @@ inline std::u16string FailureReport(std::optional<int32_t> row, std::u16string_v
   return where + u"で失敗したため、処理を中止しました。\n原因：" + std::u16string(cause);
 }
 
+// The report of a failure before the row that a restart begins with (the window's
+// acquisition, the login, a record that could not be written).
+inline std::u16string FailureReportBeforeRow(std::optional<int32_t> row, std::u16string_view step,
+                                             std::u16string_view cause) {
+  if (!row) return FailureReport(std::nullopt, step, cause);
+  return std::u16string(step) + u"で失敗したため、" + IntegerText(*row) +
+         u"行目の前で処理を中止しました。\n原因：" + std::u16string(cause);
+}
+
+// What the row had sent to the site when it failed, after the report.
+inline constexpr char16_t kDiscontinuedCancelForm[] = u"取扱い中止の出品の取消";
+inline constexpr char16_t kZeroStockCancelForm[] = u"在庫0の出品の取消";
+inline constexpr char16_t kUpdateForm[] = u"価格・在庫の更新";
+inline std::u16string CancelConfirmed(std::u16string_view form) {
+  return std::u16string(form) + u"（取消済み）";
+}
+inline std::u16string SentUnanswered(std::u16string_view form) {
+  return std::u16string(form) + u"（送信済み・結果未確認）";
+}
+inline std::u16string SentInThisRow(const std::vector<std::u16string>& sent) {
+  if (sent.empty()) return {};
+  std::u16string text = u"\nこの行でサイトに送信済み：";
+  for (size_t i = 0; i < sent.size(); ++i) text += (i > 0 ? u"、" : u"") + sent[i];
+  return text;
+}
+// After the report when the spreadsheet application ended during the run.
+inline std::u16string PaintedRowsLost(int32_t first, int32_t last) {
+  const std::u16string rows = first == last ? IntegerText(first) + u"行目"
+                                            : IntegerText(first) + u"〜" + IntegerText(last) + u"行目";
+  return u"\n表計算ソフトが終了したため、この実行で赤くした行（" + rows +
+         u"）の色は、保存していなければブックに残っていません。";
+}
+
 // Step names, as the failure report names them.
 inline constexpr char16_t kStepAcquireWindow[] = u"マーケットプレイスのブラウザーウィンドウの準備";
 inline constexpr char16_t kStepLogin[] = u"ログインの確認";
@@ -40,6 +74,8 @@ inline constexpr char16_t kStepExtractExhibitId[] = u"検索結果からの出�
 inline constexpr char16_t kStepReadLowestPrice[] = u"更新ページの最低価格の読み取り";
 inline constexpr char16_t kStepApplyUndercut[] = u"クグリ値による価格の計算";
 inline constexpr char16_t kStepSubmitUpdate[] = u"価格・在庫の送信";
+inline constexpr char16_t kStepAwaitUpdateAnswer[] = u"価格・在庫の送信結果の確認";
+inline constexpr char16_t kStepWriteRecord[] = u"実行記録の書き込み";
 inline constexpr char16_t kStepMarkRow[] = u"行の色付け（A〜E列）";
 
 inline std::u16string StepReadEndMarker(std::u16string_view cell) {

@@ -217,10 +217,18 @@ class WholeToolTest : public ::testing::Test {
     return ordered;
   }
 
-  // Walks the rows of the journals against the forms the marketplace received, in order: a
-  // discontinued listing's cancellation, an update with exactly the price and stock the row
-  // names (no stock: the listing's own), a zero-stock cancellation; every other row sent
-  // nothing. No form is left over.
+  // The journal without the lines written as each form went out: the rows' own lines.
+  static std::vector<std::string> RowLines(const std::vector<std::string>& journal) {
+    std::vector<std::string> lines;
+    std::copy_if(journal.begin(), journal.end(), std::back_inserter(lines),
+                 [](const std::string& line) { return line.find("|送信済み・結果未確認|") == std::string::npos; });
+    return lines;
+  }
+
+  // Walks the journals' lines of forms sent against the forms the marketplace received, in
+  // order: a discontinued listing's cancellation, an update with exactly the price and stock
+  // the row names (no stock: the listing's own), a zero-stock cancellation. No form is left
+  // over.
   void ExpectJournalsMatchWhatTheMarketplaceReceived(
       const std::vector<std::vector<std::string>>& journals) {
     const json state = simulator_->State();
@@ -252,13 +260,13 @@ class WholeToolTest : public ::testing::Test {
           }
         }
         const std::string& action = field[4];
-        if (field[0].empty() || action == "終了") continue;
-        if (field[3] == "取消") {
+        if (field[0].empty() || action != "送信済み・結果未確認") continue;
+        const std::string& form = field[8];
+        if (form != "価格・在庫の更新を送信") {
           EXPECT_NE(take("/cancel_exhibit/", line).at("path").get<std::string>().find(field[1]),
                     std::string::npos)
               << line;
-        }
-        if (action == "更新") {
+        } else {
           const json request = take("/update_exhibit/", line);
           const json form = request.value("form", json::object());
           EXPECT_EQ(form.value("price", "<none>"), field[5]) << line;
@@ -268,8 +276,6 @@ class WholeToolTest : public ::testing::Test {
           EXPECT_EQ(form.value("stock", "<none>"),
                     field[6].empty() ? ListingState(id).at("stock").get<std::string>() : field[6])
               << line;
-        } else if (action == "在庫0で出品取消・行を赤く") {
-          take("/cancel_exhibit/", line);
         }
       }
     }
@@ -384,7 +390,7 @@ TEST_F(WholeToolTest, TwoRunsCoverEveryBranchAndTheSettingsAreWrittenAtClose) {
   const std::string workbook =
       "||||開始||||Kobalist " + ToUtf8(kProgramVersion) + "、ワークブック：" + workbook_.string();
   EXPECT_THAT(
-      journals[0],
+      RowLines(journals[0]),
       ::testing::ElementsAre(
           ::testing::_, workbook,
           "||||設定||||開始行：2、最終行：30、対象コード：出品ID、クグリ値差額：50、クグリ値：1、"
@@ -396,7 +402,7 @@ TEST_F(WholeToolTest, TwoRunsCoverEveryBranchAndTheSettingsAreWrittenAtClose) {
           "7|20000006|S-06||更新|1199|2.5|1200|", "8|20000007|S-07||更新|1200|-1||",
           "9|20000003|S-03||情報なし（送信せず）||||", "10||||終了||||データの終わり"));
   EXPECT_THAT(
-      journals[1],
+      RowLines(journals[1]),
       ::testing::ElementsAre(
           ::testing::_, workbook,
           "||||設定||||開始行：13、最終行：16、対象コード：SKU、クグリ値差額：0、クグリ値：0、"
@@ -493,7 +499,7 @@ TEST_F(WholeToolTest, TheStopCommandEndsTheRunBetweenTwoRows) {
   EXPECT_EQ(Label1(), "5");
   const auto journals = Journals();
   ASSERT_EQ(journals.size(), 1u);
-  EXPECT_EQ(journals[0].size(), 7u);  // header, start, settings, rows 2 to 4, end
+  EXPECT_EQ(RowLines(journals[0]).size(), 7u);  // header, start, settings, rows 2 to 4, end
   EXPECT_EQ(journals[0].back(), "5||||終了||||停止");
   ExpectJournalsMatchWhatTheMarketplaceReceived(journals);
   for (int i = 1; i <= 8; ++i) {
@@ -522,9 +528,10 @@ TEST_F(WholeToolTest, APageWithoutAnElementStopsTheRunNamingTheRowAndTheStep) {
   EXPECT_EQ(Label1(), "4");
   const auto journals = Journals();
   ASSERT_EQ(journals.size(), 1u);
-  ASSERT_EQ(journals[0].size(), 7u);  // header, start, settings, rows 2 to 4, end
-  EXPECT_EQ(journals[0][5], "4|30000003|P-3||失敗||||" + message);
-  EXPECT_EQ(journals[0][6], "4||||終了||||失敗：" + message);
+  const auto lines = RowLines(journals[0]);
+  ASSERT_EQ(lines.size(), 7u);  // header, start, settings, rows 2 to 4, end
+  EXPECT_EQ(lines[5], "4|30000003|P-3||失敗||||" + message);
+  EXPECT_EQ(lines[6], "4||||終了||||失敗：" + message);
   ExpectJournalsMatchWhatTheMarketplaceReceived(journals);
   EXPECT_EQ(ListingState("30000001").at("stock"), "1");
   EXPECT_EQ(ListingState("30000001").at("price"), "1001");

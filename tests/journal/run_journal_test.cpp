@@ -77,7 +77,7 @@ TEST_F(RunJournalTest, ARunIsOneTableWithHeaderStartSettingsRowsAndEnd) {
             "2026-12-22 15:40:03,2,20000001,S-01,,更新,979,5,980,");
 
   RowRecord discontinued = Row(3, RowOutcome::kNoInformation, u"20000004", u"S-04");
-  discontinued.cancelledAsDiscontinued = true;
+  discontinued.discontinuedCancel = Submission::kAnswered;
   journal_.RowEnded(discontinued);
   journal_.RowEnded(Row(4, RowOutcome::kZeroStockCancelled, u"20000003", u"S-03"));
   journal_.RowEnded(Row(5, RowOutcome::kZeroStockNotFound, u"20000005", u"S-05"));
@@ -112,6 +112,31 @@ TEST_F(RunJournalTest, ARunIsOneTableWithHeaderStartSettingsRowsAndEnd) {
           "2026-12-22 15:41:03,8,,,,終了,,,,\"失敗：8行目の価格・在庫の送信で失敗したため、"
           "処理を中止しました。\n原因：x\""));
   EXPECT_EQ(journal_.TakeWriteFailure(), u"");
+}
+
+// A form is on record the moment it goes out, before its answer; the row's own line then says
+// what came of it, and a discontinued listing cancelled before says so.
+TEST_F(RunJournalTest, AFormIsOnRecordAsItGoesOutAndTheRowSaysWhatCameOfIt) {
+  journal_.RunStarted(u"/w.xlsx");
+  RowRecord row = Row(2, RowOutcome::kFailed);
+  row.discontinuedCancel = Submission::kUnanswered;
+  journal_.FormSent(row, SentForm::kDiscontinuedCancel);
+  EXPECT_EQ(Lines(folder_.files.at("20261222-154001.csv")).back(),
+            "2026-12-22 15:40:01,2,20000001,S-01,送信済み・結果未確認,送信済み・結果未確認,,,,"
+            "取扱い中止の出品の取消を送信");
+  row.discontinuedCancel = Submission::kAnswered;
+  row.priceSent = u"979";
+  row.stockSent = u"5";
+  row.update = Submission::kUnanswered;
+  journal_.FormSent(row, SentForm::kUpdate);
+  EXPECT_EQ(Lines(folder_.files.at("20261222-154001.csv")).back(),
+            "2026-12-22 15:40:01,2,20000001,S-01,取消,送信済み・結果未確認,979,5,,"
+            "価格・在庫の更新を送信");
+  RowRecord before = Row(3, RowOutcome::kNoInformation);
+  before.discontinuedCancel = Submission::kNotNeeded;
+  journal_.RowEnded(before);
+  EXPECT_EQ(Lines(folder_.files.at("20261222-154001.csv")).back(),
+            "2026-12-22 15:40:01,3,20000001,S-01,取消済み,情報なし（送信せず）,,,,");
 }
 
 TEST_F(RunJournalTest, EveryRunHasAFileOfItsOwnAndItsEndSaysHowItEnded) {

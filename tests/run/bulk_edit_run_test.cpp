@@ -25,6 +25,7 @@ using testing::FakeRunPlatform;
 using testing::FakeRunRecorder;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using testing::ScriptedMarketplace;
 
 class BulkEditRunTest : public ::testing::Test {
@@ -331,7 +332,8 @@ std::string Recorded(const RowRecord& row) {
   static const char* const outcomes[] = {"updated",        "no information", "zero cancelled",
                                          "zero not found", "zero left",      "failed"};
   std::string text = std::to_string(row.row) + " " + ToUtf8(row.exhibitId) + " " + ToUtf8(row.sku) +
-                     (row.cancelledAsDiscontinued ? " discontinued" : "") + " " +
+                     (row.discontinuedCancel == Submission::kAnswered ? " discontinued" : "") +
+                     " " +
                      outcomes[static_cast<int>(row.outcome)];
   if (row.priceSent) text += " price=" + ToUtf8(*row.priceSent);
   if (row.stockSent) text += " stock=" + ToUtf8(*row.stockSent);
@@ -390,7 +392,7 @@ TEST_F(BulkEditRunTest, TheEndIsRecordedWithTheRowItCameAt) {
   platform_.loginAnswer = false;
   Run();
   EXPECT_EQ(lastEnd().ending, RunEnding::kLoginCancelled);
-  EXPECT_FALSE(lastEnd().row);
+  EXPECT_EQ(lastEnd().row, 2);  // the start row: nothing was handled
   EXPECT_THAT(recorder_.rowsBegun, IsEmpty());
 
   platform_.loginAnswer = true;
@@ -433,16 +435,141 @@ TEST_F(BulkEditRunTest, TheFailedRowIsRecordedWithTheReportTheUserSaw) {
   EXPECT_EQ(recorder_.ends[0].ending, RunEnding::kFailed);
 }
 
-TEST_F(BulkEditRunTest, AJournalThatCouldNotBeWrittenIsSaidOnceInTheStatusAfterTheRun) {
-  host_.options.finalRowText = u"3";
+// A run whose record is lost is not what the seller asked for: it stops before the next row,
+// which the label and the message name, whether the journal failed at its start or later.
+TEST_F(BulkEditRunTest, ARecordThatCannotBeWrittenStopsTheRunBeforeTheNextRow) {
+  host_.options.finalRowText = u"4";
   AddRow(2, 10000002, u"B", CellValue::Number(1));
   AddRow(3, 10000003, u"C", CellValue::Number(1));
-  recorder_.writeFailure = u"実行記録を書けませんでした：ディスクがいっぱいです";
+  AddRow(4, 10000004, u"D", CellValue::Number(1));
+  const std::u16string full = u"実行記録を書けませんでした：ディスクがいっぱいです";
+  struct Case {
+    const char* what;
+    bool atStart;
+    std::u16string restartRow;
+    int rowsHandled;
+  };
+  for (const Case& c : {Case{"at the start", true, u"2", 0}, Case{"after row 2", false, u"3", 1}}) {
+    SCOPED_TRACE(c.what);
+    recorder_ = FakeRunRecorder();
+    host_.statuses.clear();
+    host_.messages.clear();
+    if (c.atStart) recorder_.writeFailure = full;
+    if (!c.atStart) recorder_.afterRowEnded = [&] { recorder_.writeFailure = full; };
+    Run();
+    EXPECT_EQ(host_.statuses.back(), c.restartRow);
+    EXPECT_EQ(recorder_.rows.size(), size_t(c.rowsHandled));
+    EXPECT_THAT(Message(), HasSubstr(ToUtf8(full)));
+    EXPECT_THAT(Message(), HasSubstr(ToUtf8(c.restartRow) + "行目の前で処理を中止しました"));
+    EXPECT_EQ(recorder_.ends.back().row, std::stoi(ToUtf8(c.restartRow)));
+    EXPECT_EQ(host_.messages.size(), 1u);
+  }
+  EXPECT_EQ(market_.listings[u"10000004"].updates, 0);
+}
+
+// A form that went out is on record the moment it is sent; a failure after it says what went
+// out, and an update whose answer was not seen is not reported as refused.
+TEST_F(BulkEditRunTest, WhatWentOutIsRecordedAsSentAndNamedWhenTheRowThenFails) {
+  host_.options.finalRowText = u"2";
+  host_.options.cancelZeroStock = true;
+  const auto gone = [] {
+    throw OperationFailure(FailureKind::kApplicationGone, u"ブラウザーが終了しました");
+  };
+  struct Case {
+    const char* what;
+    bool discontinued;
+    double stock;
+    std::string failAt;  // a page call, or "mark 2"
+    SentForm form;
+    Submission RowRecord::*sentField;
+    Submission expected;
+    std::string reported;
+  };
+  const Case cases[] = {
+      {"discontinued cancel unanswered", true, 1, "Wait after Submit imageField",
+       SentForm::kDiscontinuedCancel, &RowRecord::discontinuedCancel, Submission::kUnanswered,
+       "取扱い中止の出品の取消（送信済み・結果未確認）"},
+      {"update unanswered", false, 3, "Wait after Submit stock", SentForm::kUpdate,
+       &RowRecord::update, Submission::kUnanswered, "価格・在庫の更新（送信済み・結果未確認）"},
+      {"zero stock cancelled, paint failed", false, 0, "mark 2", SentForm::kZeroStockCancel,
+       &RowRecord::zeroStockCancel, Submission::kAnswered, "在庫0の出品の取消（取消済み）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder_ = FakeRunRecorder();
+    host_.messages.clear();
+    market_.listings.clear();
+    AddRow(2, 40000002, u"B", CellValue::Number(c.stock)).discontinued = c.discontinued;
+    bool submitted = false;
+    page_.beforeCall = [&](const std::string& call) {
+      if (call.rfind("Submit", 0) == 0 && call != "Submit exhibit_id") submitted = true;
+      if (submitted && call == "Wait" && c.failAt.rfind("Wait", 0) == 0) gone();
+    };
+    rows_.beforeCall = [&](const std::string& call) {
+      if (call == c.failAt) gone();
+    };
+    Run();
+    ASSERT_EQ(recorder_.sent.size(), 1u);
+    EXPECT_EQ(recorder_.sent[0].second, c.form);
+    ASSERT_EQ(recorder_.rows.size(), 1u);
+    EXPECT_EQ(recorder_.rows[0].*c.sentField, c.expected);
+    EXPECT_EQ(recorder_.rows[0].outcome, RowOutcome::kFailed);
+    EXPECT_THAT(Message(), HasSubstr(c.reported));
+    EXPECT_THAT(Message(), Not(HasSubstr("価格・在庫の送信で失敗")));
+    // An update's price and stock are on record as it goes out.
+    if (c.form == SentForm::kUpdate) EXPECT_EQ(recorder_.sent[0].first.stockSent, u"3");
+  }
+  rows_.beforeCall = nullptr;
+  page_.beforeCall = nullptr;
+}
+
+// A run stopped after a discontinued listing's cancellation restarts at that row: the cancel
+// page then has nothing to cancel, and the row goes on.
+TEST_F(BulkEditRunTest, ARestartedRowWhoseDiscontinuedListingWasCancelledGoesOn) {
+  host_.options.finalRowText = u"2";
+  auto& listing = AddRow(2, 50000002, u"B", CellValue::Number(1));
+  listing.discontinued = true;
+  listing.cancelled = true;
   Run();
-  EXPECT_THAT(host_.statuses,
-              ElementsAre(u"2", u"3", u"実行記録を書けませんでした：ディスクがいっぱいです"));
-  EXPECT_EQ(market_.listings[u"10000003"].updates, 1);
   EXPECT_THAT(host_.messages, IsEmpty());
+  ASSERT_EQ(recorder_.rows.size(), 1u);
+  EXPECT_EQ(recorder_.rows[0].discontinuedCancel, Submission::kNotNeeded);
+  EXPECT_EQ(recorder_.rows[0].outcome, RowOutcome::kNoInformation);
+  EXPECT_THAT(page_.calls, Not(::testing::Contains("Submit imageField")));
+}
+
+// Where the run stops, the label keeps the row to restart from, and the message names it.
+TEST_F(BulkEditRunTest, AFailureBeforeTheFirstRowNamesTheStartRow) {
+  host_.options.startRowText = u"7";
+  platform_.acquireFailure =
+      OperationFailure(FailureKind::kApplicationUnavailable, u"ブラウザーを起動できません");
+  Run();
+  EXPECT_THAT(host_.statuses, ElementsAre(u"7"));
+  EXPECT_THAT(Message(), HasSubstr("7行目の前で処理を中止しました"));
+  EXPECT_EQ(recorder_.ends.back().row, 7);
+
+  platform_.acquireFailure.reset();
+  platform_.loginAnswer = false;
+  host_.statuses.clear();
+  Run();
+  EXPECT_THAT(host_.statuses, ElementsAre(u"7"));
+}
+
+// An office that ended takes the unsaved red rows with it: the report says which rows.
+TEST_F(BulkEditRunTest, AnEndedOfficeIsReportedWithTheRedRowsItTookAlong) {
+  host_.options.finalRowText = u"5";
+  host_.options.cancelZeroStock = true;
+  AddRow(2, 60000002, u"B", CellValue::Number(0));
+  AddRow(3, 60000003, u"C", CellValue::Number(1));
+  AddRow(4, 60000004, u"D", CellValue::Number(0));
+  AddRow(5, 60000005, u"E", CellValue::Number(1));
+  rows_.beforeCall = [](const std::string& call) {
+    if (call == "A5") throw OperationFailure(FailureKind::kApplicationGone, u"表計算ソフトが終了しました");
+  };
+  Run();
+  EXPECT_THAT(rows_.markedRows, ElementsAre(2, 4));
+  EXPECT_THAT(Message(), HasSubstr("赤くした行（2〜4行目）"));
+  EXPECT_THAT(ToUtf8(recorder_.ends.back().failureReport), HasSubstr("赤くした行（2〜4行目）"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class FakeRunPlatform : public RunPlatform {
   bool loginAnswer = true;
   bool bindsWorksheet = true;
   bool browserStarts = true;
+  // Thrown by the window acquisition when set.
+  std::optional<OperationFailure> acquireFailure;
 
   void StartBrowser() override {
     calls.emplace_back("start browser");
@@ -37,6 +40,7 @@ class FakeRunPlatform : public RunPlatform {
   PageDriver& AcquireMarketplaceWindow(const std::u16string& listingPageAddress,
                                        StatusDisplay&) override {
     calls.push_back("acquire " + ToUtf8(listingPageAddress));
+    if (acquireFailure) throw *acquireFailure;
     return page_;
   }
   bool AskForLogin() override {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@ class FakeRunRecorder : public RunRecorder {
   std::vector<std::u16string> workbookPaths;
   std::vector<RunOptions> rowsBegun;
   std::vector<RowRecord> rows;
+  // The rows as each form went out, and which form.
+  std::vector<std::pair<RowRecord, SentForm>> sent;
   std::vector<RunEnd> ends;
   std::u16string writeFailure;
 
@@ -21,7 +24,14 @@ class FakeRunRecorder : public RunRecorder {
     workbookPaths.push_back(workbookPath);
   }
   void RowsBegin(const RunOptions& options) override { rowsBegun.push_back(options); }
-  void RowEnded(const RowRecord& row) override { rows.push_back(row); }
+  void FormSent(const RowRecord& row, SentForm form) override { sent.emplace_back(row, form); }
+  // Runs as each row has been recorded (a test's write failure).
+  std::function<void()> afterRowEnded;
+
+  void RowEnded(const RowRecord& row) override {
+    rows.push_back(row);
+    if (afterRowEnded) afterRowEnded();
+  }
   void RunEnded(const RunEnd& end) override { ends.push_back(end); }
   std::u16string TakeWriteFailure() override { return std::exchange(writeFailure, u""); }
 };

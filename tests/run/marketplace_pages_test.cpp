@@ -16,6 +16,11 @@ constexpr char16_t kBase[] = u"https://seller.test";
 
 class MarketplacePagesTest : public ::testing::Test {
  protected:
+  // Notes in the driver's calls the moment the operation says its form went out.
+  MarketplacePages::Sent Sent() {
+    return [this] { page_.calls.push_back("sent"); };
+  }
+
   void Serve(const std::u16string& markup,
              const std::map<std::u16string, std::u16string>& fields = {}) {
     page_.onNavigate = [=](const std::u16string&) { return FakePageDriver::Page{markup, fields}; };
@@ -71,8 +76,9 @@ TEST_F(MarketplacePagesTest, SearchSetsOnlyTheChosenFieldAndSubmitsItsForm) {
 TEST_F(MarketplacePagesTest, SubmitUpdateWithAndWithoutStock) {
   const std::map<std::u16string, std::u16string> form = {{u"price", u"1"}, {u"stock", u"9"}};
   Serve(u"<form>", form);
-  pages_.SubmitUpdate(u"99", u"2.5");
-  EXPECT_THAT(page_.calls, ElementsAre("Set price=99", "Set stock=2.5", "Submit stock", "Wait"));
+  pages_.SubmitUpdate(u"99", u"2.5", Sent());
+  EXPECT_THAT(page_.calls,
+              ElementsAre("Set price=99", "Set stock=2.5", "Submit stock", "sent", "Wait"));
 
   Serve(u"<form>", form);
   std::map<std::u16string, std::u16string> submitted;
@@ -80,8 +86,8 @@ TEST_F(MarketplacePagesTest, SubmitUpdateWithAndWithoutStock) {
     submitted = fields;
     return FakePageDriver::Page{};
   };
-  pages_.SubmitUpdate(u"99", std::nullopt);
-  EXPECT_THAT(page_.calls, ElementsAre("Set price=99", "Submit price", "Wait"));
+  pages_.SubmitUpdate(u"99", std::nullopt, Sent());
+  EXPECT_THAT(page_.calls, ElementsAre("Set price=99", "Submit price", "sent", "Wait"));
   EXPECT_EQ(submitted.at(u"stock"), u"9");
 }
 
@@ -89,7 +95,7 @@ TEST_F(MarketplacePagesTest, CancelIfFoundSubmitsNothingOnANoInformationPage) {
   page_.onNavigate = [](const std::u16string&) {
     return FakePageDriver::Page{u"<p>閲覧可能な情報はありませんでした</p>", {}};
   };
-  EXPECT_FALSE(pages_.CancelListingIfFound(u"12345678"));
+  EXPECT_FALSE(pages_.CancelListingIfFound(u"12345678", Sent()));
   EXPECT_THAT(
       page_.calls,
       ElementsAre("Navigate https://seller.test/dmpa/-/cancel_exhibit/=/exhibit_id=12345678",
@@ -99,15 +105,19 @@ TEST_F(MarketplacePagesTest, CancelIfFoundSubmitsNothingOnANoInformationPage) {
   page_.onNavigate = [](const std::u16string&) {
     return FakePageDriver::Page{u"<form>", {{u"imageField", u""}}};
   };
-  EXPECT_TRUE(pages_.CancelListingIfFound(u"12345678"));
-  EXPECT_THAT(page_.calls, ElementsAre(::testing::_, "Wait", "Inner", "Submit imageField", "Wait"));
+  EXPECT_TRUE(pages_.CancelListingIfFound(u"12345678", Sent()));
+  EXPECT_THAT(page_.calls,
+              ElementsAre(::testing::_, "Wait", "Inner", "Submit imageField", "sent", "Wait"));
 }
 
-TEST_F(MarketplacePagesTest, CancelListingConfirmsBlindlyAndFailsWithoutTheControl) {
+// A discontinued listing whose cancel page has nothing to cancel was cancelled before (a run
+// stopped after its cancellation): nothing is sent, and it is no failure.
+TEST_F(MarketplacePagesTest, CancelListingOfAListingCancelledBeforeSendsNothing) {
   page_.onNavigate = [](const std::u16string&) {
     return FakePageDriver::Page{u"<p>閲覧可能な情報はありませんでした</p>", {}};
   };
-  EXPECT_THROW(pages_.CancelListing(u"1"), OperationFailure);
+  EXPECT_FALSE(pages_.CancelListing(u"1", Sent()));
+  EXPECT_THAT(page_.calls, ElementsAre(::testing::_, "Wait", "Inner"));
 }
 
 TEST_F(MarketplacePagesTest, NoticesAreFoundOnlyAsExactText) {

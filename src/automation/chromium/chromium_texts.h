@@ -75,6 +75,10 @@ inline std::string AnswerInOtherWindow(const std::string& url, const std::string
   return "フォームの送信先 " + url + " は別のウィンドウ（" + windowName +
          "）に開かれるため、その読み込みを待てません。";
 }
+inline std::string ErrorStatus(const std::string& url, int status) {
+  return "ページ " + url + " にサイトがエラー（HTTP " + std::to_string(status) +
+         "）を返しました。サイトはこの要求を受け付けていません。";
+}
 inline std::string ReadyWaitFailed(const std::string& url) {
   return "ページ " + url + " の読み込み完了を待てませんでした";
 }

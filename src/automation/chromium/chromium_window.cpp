@@ -115,13 +115,23 @@ std::string ChromiumWindow::ErrorPageCode(PageSession& session, const std::strin
 void ChromiumWindow::WaitForReadyStateComplete() {
   DevToolsCall(chromium_texts::kAwaitLoad, [&] {
     PageSession& session = Session();
-    // A document that has fired its load event reads "complete" already.
-    if (session.CurrentDocumentLoaded()) return;
+    // A document that has fired its load event reads "complete" at once; the answer also
+    // tells the site's HTTP status, which is looked at once per document.
+    if (session.CurrentDocumentLoaded() && session.CurrentDocumentStatusChecked()) return;
     auto reply = CallOnDocument(session, page_scripts::kReadyStateComplete, json::array(), true);
     ReportPendingFailure(session);
     if (reply.error) {
       throw ChromiumFailure(FailureKind::kPageFailed,
                             chromium_texts::ReadyWaitFailed(AddressForFailure()), *reply.error);
+    }
+    const json answer = reply.result.at("result").value("value", json::object());
+    session.OnCurrentDocumentStatusChecked();
+    // The site refused the request: whatever the page shows, it is no answer of the site's
+    // to what was asked.
+    const int status = answer.value("httpStatus", 0);
+    if (status >= 400) {
+      throw ChromiumFailure(FailureKind::kPageFailed, chromium_texts::ErrorStatus(
+                                                          answer.value("url", std::string()), status));
     }
   });
 }

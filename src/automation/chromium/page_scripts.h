@@ -34,15 +34,21 @@ inline constexpr char kRootMarkup[] = R"(function (outer) {
   return {status: 'ok', url: document.URL, html: outer ? root.outerHTML : root.innerHTML};
 })";
 
-// Resolves once the document's ready state is "complete".
+// Resolves once the document's ready state is "complete", with the HTTP status of the
+// answer that brought the document (httpStatus 0 where the browser knows none).
 inline constexpr char kReadyStateComplete[] = R"(function () {
-  const document = this.document;
+  const window = this;
+  const document = window.document;
+  const answer = () => {
+    const entry = window.performance.getEntriesByType('navigation')[0];
+    return {status: 'ok', url: document.URL, httpStatus: (entry && entry.responseStatus) || 0};
+  };
   return new Promise(resolve => {
-    if (document.readyState === 'complete') return resolve({status: 'ok', url: document.URL});
+    if (document.readyState === 'complete') return resolve(answer());
     document.addEventListener('readystatechange', function listener() {
       if (document.readyState !== 'complete') return;
       document.removeEventListener('readystatechange', listener);
-      resolve({status: 'ok', url: document.URL});
+      resolve(answer());
     });
   });
 })";

@@ -73,6 +73,11 @@ class PageSession {
   bool CurrentDocumentLoaded() const {
     return !committedLoader_.empty() && loadedLoader_ == committedLoader_;
   }
+  // Whether the HTTP status of the main frame's current document has been looked at.
+  bool CurrentDocumentStatusChecked() const {
+    return !committedLoader_.empty() && checkedLoader_ == committedLoader_;
+  }
+  void OnCurrentDocumentStatusChecked() { checkedLoader_ = committedLoader_; }
 
   // A failure met between operations (a dialog other than an alert, a navigation the
   // browser refused); the next wait or page operation reports it.
@@ -105,6 +110,7 @@ class PageSession {
   std::optional<UnreachablePage> unreachablePage_;
   int mainWorld_ = 0;
   std::string loadedLoader_;
+  std::string checkedLoader_;
   std::optional<OperationFailure> pendingFailure_;
 };
 

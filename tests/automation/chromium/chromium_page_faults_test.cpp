@@ -138,6 +138,47 @@ TEST_F(ChromiumPageFaultsTest, UnreachableSiteFailsTheWaitNamingAddressAndError)
               AllOf(HasSubstr(down + "/dmm/listing"), HasSubstr("ERR_CONNECTION_REFUSED")));
 }
 
+// A site that refuses a request answers with an error status and a page that may look
+// ordinary: the wait fails naming the status and the address, for a page opened and for a
+// form's answer alike, and the window works on afterwards.
+TEST_F(ChromiumPageFaultsTest, ErrorStatusAnswerFailsTheWaitNamingStatusAndAddress) {
+  server_.SetPage("/broken", Page("<p>listing</p>"), 0, 500);
+  server_.SetPage("/refused", Page("<p>更新しました</p>"), 0, 403);
+  server_.SetPage("/form", Page("<form method='post' action='/refused'><input name='price'></form>"));
+  struct Case {
+    const char* what;
+    std::function<void()> request;
+    std::string expected;  // "" for no failure
+  };
+  const std::vector<Case> cases = {
+      {"page answered 500", [&] { page_->Navigate(FromUtf8(server_.BaseUrl() + "/broken")); },
+       "HTTP 500"},
+      {"page not found", [&] { page_->Navigate(FromUtf8(server_.BaseUrl() + "/nowhere")); },
+       "HTTP 404"},
+      {"form answered 403",
+       [&] {
+         Open("/form");
+         page_->SetValueByName(u"price", u"1000");
+         page_->SubmitFormByName(u"price");
+       },
+       "HTTP 403"},
+      {"page answered 200", [&] { page_->Navigate(FromUtf8(server_.BaseUrl() + "/dmm/listing")); },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.request();
+    const std::string text = FailureText([&] { page_->WaitForReady(); });
+    if (c.expected.empty()) {
+      EXPECT_EQ(text, "(no failure)");
+    } else {
+      EXPECT_THAT(text, AllOf(HasSubstr(c.expected), HasSubstr(server_.BaseUrl())));
+    }
+    Open("/dmm/listing");
+    EXPECT_THAT(Outer(), HasSubstr("listing"));
+  }
+}
+
 TEST_F(ChromiumPageFaultsTest, CrashedTabIsSkippedUntilReloadedThenTakenAgain) {
   chromium_.browser().CrashWindowsForTesting("/dmm/");
   EXPECT_THAT(FailureText([&] { Outer(); }), HasSubstr("異常終了"));

@@ -78,12 +78,21 @@ class ExitIfHung {
 
 enum class Fault { kCloseWindow, kCrashPage, kKillBrowser };
 
+// A file of /proc; empty when its process has ended meanwhile (reading it then fails).
+std::string ProcFile(const std::filesystem::path& path) {
+  try {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 // The browser's renderers, ended as a crash ends them: children of its zygote, which is its
 // own child.
 void KillRenderersOf(pid_t browser) {
   const auto parentOf = [](const std::string& pid) {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = ProcFile("/proc/" + pid + "/stat");
     const size_t end = text.rfind(')');
     if (end == std::string::npos) return pid_t{0};
     std::istringstream fields(text.substr(end + 2));
@@ -96,8 +105,7 @@ void KillRenderersOf(pid_t browser) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream file(entry.path() / "cmdline");
-    std::string command((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string command = ProcFile(entry.path() / "cmdline");
     if (command.find("--type=renderer") == std::string::npos) continue;
     pid_t ancestor = parentOf(pid);
     for (int depth = 0; depth < 3 && ancestor > 1 && ancestor != browser; ++depth) {
@@ -209,10 +217,11 @@ class ChromiumRowFaultsTest : public ::testing::TestWithParam<std::tuple<Wait, F
     PageDriver& page = binding_.AcquireMarketplaceWindow(addresses.ListingPage(), status_);
     MarketplacePages pages(page, addresses);
     pages.SearchListing(SearchKeyKind::ExhibitId, FromUtf8(kExhibitId));
-    if (pages.IsDiscontinued()) pages.CancelListing(FromUtf8(kExhibitId));
+    const auto sent = [] {};
+    if (pages.IsDiscontinued()) pages.CancelListing(FromUtf8(kExhibitId), sent);
     const std::u16string id = pages.ExtractExhibitId();
     pages.OpenUpdatePage(id);
-    pages.SubmitUpdate(u"990", std::u16string(u"5"));
+    pages.SubmitUpdate(u"990", std::u16string(u"5"), sent);
     // A fault during the last wait may come after it: the next page meets it.
     pages.OpenListingPage();
   }

@@ -59,7 +59,8 @@ TEST(DevToolsOverHandles, CallsGetTheirRepliesAndErrorsAndSessionEventsArriveInO
   bool navigated = false;
   browser.connection.Post("Page.navigate", {{"url", "http://127.0.0.1/item"}}, session,
                           [&](const json& reply) { navigated = reply.contains("result"); });
-  browser.connection.WaitUntil([&] { return navigated && browser.events.size() == 2; });
+  browser.connection.WaitUntil([&] { return navigated && browser.events.size() == 2; },
+                               std::chrono::seconds(30), "Page.loadEventFired");
   EXPECT_EQ(browser.events[0].value("method", ""), "Target.targetCreated");
   EXPECT_EQ(browser.events[1].value("method", ""), "Page.loadEventFired");
   EXPECT_EQ(browser.events[1].value("sessionId", ""), session);

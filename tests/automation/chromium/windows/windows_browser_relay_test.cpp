@@ -217,10 +217,12 @@ TEST(WindowsBrowserRelay, ClientsOneAfterAnotherDriveTheOneBrowserItStarted) {
     const std::string session =
         first.connection.Call("Target.attachToTarget", {{"targetId", tab}})["sessionId"];
     first.connection.Call("Page.navigate", {{"url", "http://127.0.0.1/item"}}, session);
-    first.connection.WaitUntil([&] {
-      return !first.events.empty() &&
-             first.events.back().value("method", "") == "Page.loadEventFired";
-    });
+    first.connection.WaitUntil(
+        [&] {
+          return !first.events.empty() &&
+                 first.events.back().value("method", "") == "Page.loadEventFired";
+        },
+        std::chrono::seconds(30), "Page.loadEventFired");
     EXPECT_EQ(first.events.back().value("sessionId", ""), session);
     EXPECT_THAT(EventTargets(first.events, "Target.targetCreated"), Contains(tab));
   }
