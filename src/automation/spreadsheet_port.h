@@ -34,10 +34,12 @@ class SpreadsheetWorksheet {
     for (int column : columns) values.push_back(ReadValue(row, column));
     return values;
   }
-  // Fills the cell solid pure red (0xFF0000). Its value, font, borders and number format
-  // stay as they are; the workbook then shows as modified and is never saved. Fails when
-  // the fill did not take (a protected sheet), naming the sheet and the cause.
-  virtual void PaintRed(int32_t row, int column) = 0;
+  // Fills the row's cells from firstColumn to lastColumn solid pure red (0xFF0000) as one
+  // range, so that a failure leaves none of them painted rather than some. Their values,
+  // fonts, borders and number formats stay as they are; the workbook then shows as modified
+  // and is never saved. Fails when the fill did not take (a protected sheet), naming the
+  // sheet and the cause.
+  virtual void PaintRowRed(int32_t row, int firstColumn, int lastColumn) = 0;
 };
 
 class SpreadsheetWorkbook {

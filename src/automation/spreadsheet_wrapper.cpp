@@ -35,8 +35,8 @@ class WrappedWorksheet : public SpreadsheetWorksheet {
     return Forwarded(wrapper_, "ReadRowValues",
                      [&] { return inner_->ReadRowValues(row, columns); });
   }
-  void PaintRed(int32_t row, int column) override {
-    Forwarded(wrapper_, "PaintRed", [&] { inner_->PaintRed(row, column); });
+  void PaintRowRed(int32_t row, int firstColumn, int lastColumn) override {
+    Forwarded(wrapper_, "PaintRowRed", [&] { inner_->PaintRowRed(row, firstColumn, lastColumn); });
   }
 
  private:

@@ -28,7 +28,7 @@ class WorkbookBinding::BoundWorksheet : public RowSource {
 
   void MarkRow(int32_t row) override {
     SpreadsheetWorksheet& worksheet = Worksheet(automation_texts::RowUnmarkable(IntegerText(row)));
-    for (int column = 1; column <= 5; ++column) worksheet.PaintRed(row, column);
+    worksheet.PaintRowRed(row, 1, 5);
   }
 
   std::unique_ptr<SpreadsheetApplication> application;

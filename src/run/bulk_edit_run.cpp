@@ -122,9 +122,9 @@ class RunSteps {
   // the run ended. The report names where the run was and why it failed, what the row had
   // sent to the site, and the red rows that an ended spreadsheet application took with it.
   RunEnd Failed(const OperationFailure& failure) {
-    std::u16string report = inRow_ ? run_texts::FailureReport(row_, step_, failure.Description())
-                                   : run_texts::FailureReportBeforeRow(restartRow_, step_,
-                                                                       failure.Description());
+    std::u16string report =
+        inRow_ ? run_texts::FailureReport(row_, step_, failure.Description())
+               : run_texts::FailureReportBeforeRow(restartRow_, step_, failure.Description());
     if (record_) report += SentSoFar(*record_);
     if (spreadsheetGone_ && firstPainted_) {
       report += run_texts::PaintedRowsLost(*firstPainted_, *lastPainted_);
@@ -226,8 +226,8 @@ class RunSteps {
     if (pages.IsDiscontinued()) {
       Step(run_texts::StepCancelDiscontinued(sheet.exhibitId));
       Submission& cancel = record_->discontinuedCancel;
-      const bool confirmed = pages.CancelListing(
-          sheet.exhibitId, OnSent(cancel, SentForm::kDiscontinuedCancel));
+      const bool confirmed =
+          pages.CancelListing(sheet.exhibitId, OnSent(cancel, SentForm::kDiscontinuedCancel));
       cancel = confirmed ? Submission::kAnswered : Submission::kNotNeeded;
     }
 

@@ -58,8 +58,9 @@ inline std::u16string SentInThisRow(const std::vector<std::u16string>& sent) {
 }
 // After the report when the spreadsheet application ended during the run.
 inline std::u16string PaintedRowsLost(int32_t first, int32_t last) {
-  const std::u16string rows = first == last ? IntegerText(first) + u"行目"
-                                            : IntegerText(first) + u"〜" + IntegerText(last) + u"行目";
+  const std::u16string rows = first == last
+                                  ? IntegerText(first) + u"行目"
+                                  : IntegerText(first) + u"〜" + IntegerText(last) + u"行目";
   return u"\n表計算ソフトが終了したため、この実行で赤くした行（" + rows +
          u"）の色は、保存していなければブックに残っていません。";
 }

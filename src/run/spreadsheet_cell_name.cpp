@@ -25,4 +25,8 @@ std::u16string SpreadsheetCellNames(int32_t row, std::span<const int> columns) {
   return names;
 }
 
+std::u16string SpreadsheetRangeName(int32_t row, int firstColumn, int lastColumn) {
+  return SpreadsheetCellName(row, firstColumn) + u":" + SpreadsheetCellName(row, lastColumn);
+}
+
 }  // namespace kobalist

@@ -15,7 +15,7 @@
 namespace kobalist::testing {
 
 // A spreadsheet application in memory. Records every call in order ("attach",
-// "open /a.xls", "first sheet /a.xls", "read A5", "read A5 B5 D5", "paint A5", ...) and throws
+// "open /a.xls", "first sheet /a.xls", "read A5", "read A5 B5 D5", "paint A5:E5", ...) and throws
 // OperationFailure("<step> failed") from the steps named in `failing`
 // ("attach", "launch", "open", "active", "by file", "first sheet", "activate",
 // "visible", "read", "paint").
@@ -70,8 +70,8 @@ class FakeSpreadsheet : public SpreadsheetPlatform {
       fake_.Call("read", names);
       return values;
     }
-    void PaintRed(int32_t row, int column) override {
-      fake_.Call("paint", SpreadsheetCellName(row, column));
+    void PaintRowRed(int32_t row, int firstColumn, int lastColumn) override {
+      fake_.Call("paint", SpreadsheetRangeName(row, firstColumn, lastColumn));
     }
 
    private:

@@ -36,16 +36,16 @@ TEST(SpreadsheetWrapperTest, EveryCallOfTheFamilyPassesAroundAndReachesTheInnerP
   fake.files[u"/a.xls"][{2, 1}] = CellValue::Number(7);
   fake.activeWorkbook = u"/a.xls";
   FaultyWrapper wrapper(fake);
-  wrapper.failing = "PaintRed";
+  wrapper.failing = "PaintRowRed";
 
   std::unique_ptr<SpreadsheetApplication> application = wrapper.Launch();
   std::unique_ptr<SpreadsheetWorksheet> sheet = application->Open(u"/a.xls")->FirstWorksheet();
   EXPECT_EQ(sheet->ReadValue(2, 1), CellValue::Number(7));
-  EXPECT_THROW(sheet->PaintRed(2, 1), OperationFailure);
+  EXPECT_THROW(sheet->PaintRowRed(2, 1, 5), OperationFailure);
   EXPECT_NE(wrapper.Attach()->ActiveWorkbook(), nullptr);
 
-  EXPECT_THAT(wrapper.seen, ElementsAre("Launch", "Open", "FirstWorksheet", "ReadValue", "PaintRed",
-                                        "Attach", "ActiveWorkbook"));
+  EXPECT_THAT(wrapper.seen, ElementsAre("Launch", "Open", "FirstWorksheet", "ReadValue",
+                                        "PaintRowRed", "Attach", "ActiveWorkbook"));
   // The refused paint never reached the application.
   EXPECT_THAT(fake.calls, ElementsAre("launch", "open /a.xls", "first sheet /a.xls", "read A2",
                                       "attach", "active"));

@@ -204,7 +204,7 @@ TEST_F(WorkbookBindingTest, MarkRowPaintsColumnsOneToFiveInOrder) {
 
   source->MarkRow(7);
 
-  EXPECT_THAT(fake_.calls, ElementsAre("paint A7", "paint B7", "paint C7", "paint D7", "paint E7"));
+  EXPECT_THAT(fake_.calls, ElementsAre("paint A7:E7"));
 }
 
 TEST_F(WorkbookBindingTest, ReadCellAsksTheApplicationAtEveryCall) {
@@ -229,7 +229,7 @@ TEST_F(WorkbookBindingTest, FailuresOfABoundWorksheetReachTheCallerUnchanged) {
   constexpr int kIdSkuPrice[] = {1, 2, 4};
   EXPECT_THROW(source->ReadCells(1, kIdSkuPrice), OperationFailure);
   EXPECT_THROW(source->MarkRow(3), OperationFailure);
-  EXPECT_EQ(fake_.calls.back(), "paint A3");
+  EXPECT_EQ(fake_.calls.back(), "paint A3:E3");
 }
 
 }  // namespace

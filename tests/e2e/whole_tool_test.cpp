@@ -221,7 +221,9 @@ class WholeToolTest : public ::testing::Test {
   static std::vector<std::string> RowLines(const std::vector<std::string>& journal) {
     std::vector<std::string> lines;
     std::copy_if(journal.begin(), journal.end(), std::back_inserter(lines),
-                 [](const std::string& line) { return line.find("|送信済み・結果未確認|") == std::string::npos; });
+                 [](const std::string& line) {
+                   return line.find("|送信済み・結果未確認|") == std::string::npos;
+                 });
     return lines;
   }
 

@@ -333,8 +333,7 @@ std::string Recorded(const RowRecord& row) {
                                          "zero not found", "zero left",      "failed"};
   std::string text = std::to_string(row.row) + " " + ToUtf8(row.exhibitId) + " " + ToUtf8(row.sku) +
                      (row.discontinuedCancel == Submission::kAnswered ? " discontinued" : "") +
-                     " " +
-                     outcomes[static_cast<int>(row.outcome)];
+                     " " + outcomes[static_cast<int>(row.outcome)];
   if (row.priceSent) text += " price=" + ToUtf8(*row.priceSent);
   if (row.stockSent) text += " stock=" + ToUtf8(*row.stockSent);
   if (row.undercutFrom) text += " from=" + std::to_string(*row.undercutFrom);
@@ -564,7 +563,8 @@ TEST_F(BulkEditRunTest, AnEndedOfficeIsReportedWithTheRedRowsItTookAlong) {
   AddRow(4, 60000004, u"D", CellValue::Number(0));
   AddRow(5, 60000005, u"E", CellValue::Number(1));
   rows_.beforeCall = [](const std::string& call) {
-    if (call == "A5") throw OperationFailure(FailureKind::kApplicationGone, u"表計算ソフトが終了しました");
+    if (call == "A5")
+      throw OperationFailure(FailureKind::kApplicationGone, u"表計算ソフトが終了しました");
   };
   Run();
   EXPECT_THAT(rows_.markedRows, ElementsAre(2, 4));

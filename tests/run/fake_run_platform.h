@@ -28,7 +28,7 @@ class FakeRunPlatform : public RunPlatform {
   void StartBrowser() override {
     calls.emplace_back("start browser");
     if (!browserStarts) {
-      throw OperationFailure(FailureKind::kApplicationUnavailable, u"ブラウザを起動できません");
+      throw OperationFailure(FailureKind::kApplicationUnavailable, u"ブラウザーを起動できません");
     }
   }
 

@@ -18,7 +18,7 @@ class MarketplacePagesTest : public ::testing::Test {
  protected:
   // Notes in the driver's calls the moment the operation says its form went out.
   MarketplacePages::Sent Sent() {
-    return [this] { page_.calls.push_back("sent"); };
+    return [this] { page_.calls.emplace_back("sent"); };
   }
 
   void Serve(const std::u16string& markup,

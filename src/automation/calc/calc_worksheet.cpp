@@ -61,9 +61,9 @@ std::vector<CellValue> CalcWorksheet::ReadRowValues(int32_t row, std::span<const
       });
 }
 
-void CalcWorksheet::PaintRed(int32_t row, int column) {
-  const std::u16string doing =
-      calc_texts::CellPaintFailed(documentName_, SpreadsheetCellName(row, column));
+void CalcWorksheet::PaintRowRed(int32_t row, int firstColumn, int lastColumn) {
+  const std::u16string doing = calc_texts::CellPaintFailed(
+      documentName_, SpreadsheetRangeName(row, firstColumn, lastColumn));
   OfficeCall(FailureKind::kCellUnreadable, doing, [&] {
     // Names in ascending order, as setPropertyValues requires.
     css::uno::Sequence<rtl::OUString> names(2);
@@ -72,10 +72,14 @@ void CalcWorksheet::PaintRed(int32_t row, int column) {
     css::uno::Sequence<css::uno::Any> values(2);
     values[0] <<= kRed;
     values[1] <<= false;
-    Reference<css::beans::XMultiPropertySet> cell(Cell(row, column), UNO_QUERY_THROW);
-    cell->setPropertyValues(names, values);
-    // The office ignores a change it refuses (a protected sheet) without a word.
-    const css::uno::Sequence<css::uno::Any> now = cell->getPropertyValues(names);
+    // Positions count from 0 in the office.
+    Reference<css::beans::XMultiPropertySet> cells(
+        sheet_->getCellRangeByPosition(firstColumn - 1, row - 1, lastColumn - 1, row - 1),
+        UNO_QUERY_THROW);
+    cells->setPropertyValues(names, values);
+    // The office ignores a change it refuses (a protected sheet) without a word; a range
+    // whose cells differ reads as no value.
+    const css::uno::Sequence<css::uno::Any> now = cells->getPropertyValues(names);
     sal_Int32 color = 0;
     bool transparent = true;
     if (!(now[0] >>= color) || color != kRed || !(now[1] >>= transparent) || transparent) {

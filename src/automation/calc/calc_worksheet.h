@@ -24,7 +24,7 @@ class CalcWorksheet : public SpreadsheetWorksheet {
   void Activate() override;
   CellValue ReadValue(int32_t row, int column) override;
   std::vector<CellValue> ReadRowValues(int32_t row, std::span<const int> columns) override;
-  void PaintRed(int32_t row, int column) override;
+  void PaintRowRed(int32_t row, int firstColumn, int lastColumn) override;
 
  private:
   css::uno::Reference<css::table::XCell> Cell(int32_t row, int column);

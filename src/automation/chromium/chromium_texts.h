@@ -7,29 +7,29 @@ namespace kobalist::chromium_texts {
 
 // Starting the browser.
 inline constexpr char kNoBrowserOnPath[] =
-    "ブラウザが見つかりません（chromium、chromium-browser、google-chrome のどれも PATH "
+    "ブラウザーが見つかりません（chromium、chromium-browser、google-chrome のどれも PATH "
     "にありません）。";
 inline constexpr char kNoWindowsBrowser[] =
-    "ブラウザが見つかりません（Microsoft Edge も Google Chrome もインストールされていません）。";
+    "ブラウザーが見つかりません（Microsoft Edge も Google Chrome もインストールされていません）。";
 inline std::string BrowserNotFound(const std::string& executable) {
-  return "ブラウザ " + executable + " が見つかりません。";
+  return "ブラウザー " + executable + " が見つかりません。";
 }
-inline constexpr char kPipeUnavailable[] = "ブラウザとの接続を用意できませんでした";
+inline constexpr char kPipeUnavailable[] = "ブラウザーとの接続を用意できませんでした";
 inline std::string BrowserStartFailed(const std::string& executable) {
-  return "ブラウザ " + executable + " を起動できませんでした";
+  return "ブラウザー " + executable + " を起動できませんでした";
 }
 inline std::string EndedRightAfterStart(const std::string& executable,
                                         const std::string& profileDir) {
-  return "ブラウザ " + executable + " が起動直後に終了しました。プロファイルのフォルダー " +
-         profileDir + " を別のブラウザが使用中の可能性があります。";
+  return "ブラウザー " + executable + " が起動直後に終了しました。プロファイルのフォルダー " +
+         profileDir + " を別のブラウザーが使用中の可能性があります。";
 }
 inline std::string ProfileFolderUnavailable(const std::string& path) {
-  return "ブラウザのプロファイルのフォルダー " + path + " を用意できませんでした";
+  return "ブラウザーのプロファイルのフォルダー " + path + " を用意できませんでした";
 }
 
 // The browser, its windows and its answers.
 inline std::string BrowserEnded(const std::string& doing) {
-  return "ブラウザ（Chromium）が終了したため、操作できません（" + doing + "）。";
+  return "ブラウザーが終了したため、操作できません（" + doing + "）。";
 }
 inline constexpr char kAwaitingReply[] = "応答の待機";
 // A wait that heard nothing from the browser within its bound.
@@ -39,24 +39,24 @@ inline std::string NoAnswerWithin(const std::string& awaited, long long seconds)
 inline constexpr char kTabNotAnswering[] =
     "ブラウザーのウィンドウが応答しません（ページが異常終了したままの可能性があります）";
 inline constexpr char kWindowOperation[] = "ウィンドウの操作";
-inline constexpr char kWindowClosed[] = "ブラウザのウィンドウが閉じられたため、操作できません";
-inline constexpr char kPageCrashed[] = "ブラウザのページが異常終了したため、操作できません";
+inline constexpr char kWindowClosed[] = "ブラウザーのウィンドウが閉じられたため、操作できません";
+inline constexpr char kPageCrashed[] = "ブラウザーのページが異常終了したため、操作できません";
 // A closed window's or crashed page's reason, at the command it stopped.
 inline std::string ClosedAt(const std::string& reason, const std::string& method) {
   return reason + "（" + method + "）";
 }
 inline std::string Closed(const std::string& reason) { return reason + "。"; }
 inline std::string CommandFailed(const std::string& method) {
-  return "ブラウザへの命令 " + method + " が失敗しました";
+  return "ブラウザーへの命令 " + method + " が失敗しました";
 }
-inline constexpr char kAnswerNotUnderstood[] = "ブラウザから解釈できない応答が届きました";
+inline constexpr char kAnswerNotUnderstood[] = "ブラウザーから解釈できない応答が届きました";
 inline std::string AnswerOfUnexpectedShape(const std::string& error) {
-  return "ブラウザの応答が想定した形ではありません（" + error + "）";
+  return "ブラウザーの応答が想定した形ではありません（" + error + "）";
 }
 
 // The adapter's public operations, as the failure of one names it.
-inline constexpr char kListWindows[] = "ブラウザのウィンドウの一覧の取得";
-inline constexpr char kNewWindow[] = "新しいブラウザのウィンドウの作成";
+inline constexpr char kListWindows[] = "ブラウザーのウィンドウの一覧の取得";
+inline constexpr char kNewWindow[] = "新しいブラウザーのウィンドウの作成";
 inline constexpr char kReadAddress[] = "ウィンドウのアドレスの読み取り";
 inline std::string NavigationTo(const std::string& url) { return "ページ " + url + " への移動"; }
 inline constexpr char kShowWindow[] = "ウィンドウの表示";

@@ -130,8 +130,9 @@ void ChromiumWindow::WaitForReadyStateComplete() {
     // to what was asked.
     const int status = answer.value("httpStatus", 0);
     if (status >= 400) {
-      throw ChromiumFailure(FailureKind::kPageFailed, chromium_texts::ErrorStatus(
-                                                          answer.value("url", std::string()), status));
+      throw ChromiumFailure(
+          FailureKind::kPageFailed,
+          chromium_texts::ErrorStatus(answer.value("url", std::string()), status));
     }
   });
 }

@@ -166,9 +166,9 @@ bool DevToolsConnection::ReadAndDispatch(std::chrono::steady_clock::time_point d
     }
     scanned_ = received_;
     MakeRoomToReceive();
-    const auto left = std::max(std::chrono::duration_cast<Bound>(
-                                   deadline - std::chrono::steady_clock::now()),
-                               Bound::zero());
+    const auto left =
+        std::max(std::chrono::duration_cast<Bound>(deadline - std::chrono::steady_clock::now()),
+                 Bound::zero());
     const std::optional<size_t> read =
         stream_->ReadSome(buffer_.data() + received_, buffer_.size() - received_, left);
     if (!read) return false;

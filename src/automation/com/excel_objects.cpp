@@ -61,8 +61,13 @@ CellValue ExcelWorksheet::ReadValue(int32_t row, int column) {
   });
 }
 
-void ExcelWorksheet::PaintRed(int32_t row, int column) {
-  const DispatchObject interior = Cell(row, column).GetObject(u"Interior");
+void ExcelWorksheet::PaintRowRed(int32_t row, int firstColumn, int lastColumn) {
+  // Cells(row, first).Resize(1, width): the row's cells as one range, painted by one call per
+  // property.
+  const DispatchObject interior =
+      Cell(row, firstColumn)
+          .GetObject(u"Resize", Args(int32_t{1}, int32_t{lastColumn - firstColumn + 1}))
+          .GetObject(u"Interior");
   interior.Put(u"ColorIndex", Variant(kRedColorIndex));
   interior.Put(u"Pattern", Variant(kSolidPattern));
 }

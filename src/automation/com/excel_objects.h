@@ -43,7 +43,7 @@ class ExcelWorksheet : public SpreadsheetWorksheet {
   void Activate() override;
   CellValue ReadValue(int32_t row, int column) override;
   // Interior.ColorIndex = 3 (red in the default palette), then Interior.Pattern = xlSolid.
-  void PaintRed(int32_t row, int column) override;
+  void PaintRowRed(int32_t row, int firstColumn, int lastColumn) override;
 
  private:
   DispatchObject Cell(int32_t row, int column) const;

@@ -109,7 +109,7 @@ TEST(ChromiumBulkEditRunTest, RunsUpdateCancelAndSkipListingsOnTheSimulator) {
   for (const auto& call : spreadsheet.calls) {
     if (call.starts_with("paint")) painted.push_back(call);
   }
-  EXPECT_THAT(painted, ElementsAre("paint A4", "paint B4", "paint C4", "paint D4", "paint E4"));
+  EXPECT_THAT(painted, ElementsAre("paint A4:E4"));
 
   // By SKU with the stock kept, in a second run that finds the same window again.
   FakeSpreadsheet::Cells& bySku = spreadsheet.files[u"/home/seller/by-sku.ods"];

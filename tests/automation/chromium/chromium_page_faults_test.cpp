@@ -144,7 +144,8 @@ TEST_F(ChromiumPageFaultsTest, UnreachableSiteFailsTheWaitNamingAddressAndError)
 TEST_F(ChromiumPageFaultsTest, ErrorStatusAnswerFailsTheWaitNamingStatusAndAddress) {
   server_.SetPage("/broken", Page("<p>listing</p>"), 0, 500);
   server_.SetPage("/refused", Page("<p>更新しました</p>"), 0, 403);
-  server_.SetPage("/form", Page("<form method='post' action='/refused'><input name='price'></form>"));
+  server_.SetPage("/form",
+                  Page("<form method='post' action='/refused'><input name='price'></form>"));
   struct Case {
     const char* what;
     std::function<void()> request;

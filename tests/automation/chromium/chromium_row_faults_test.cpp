@@ -5,7 +5,6 @@
 // the step's request (or the page's signal that a read is waiting), after a random delay.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <chrono>
@@ -152,19 +151,23 @@ class ChromiumRowFaultsTest : public ::testing::TestWithParam<std::tuple<Wait, F
   void SetUp() override {
     const std::string id = kExhibitId;
     server_.SetPage("/dmpa/-/exhibit_list/",
-                    Page("listing", "<form method='post' action='/result'><input name='exhibit_id'>"
-                                    "<input name='sku'></form>"));
-    server_.SetPage("/result", Page("result", "<p>この商品はマーケットプレイスでの取扱いが中止されました"
-                                              "</p><a href='/x?exhibit_id=" +
-                                                  id + "'>x</a>"));
+                    Page("listing",
+                         "<form method='post' action='/result'><input name='exhibit_id'>"
+                         "<input name='sku'></form>"));
+    server_.SetPage("/result", Page("result",
+                                    "<p>この商品はマーケットプレイスでの取扱いが中止されました"
+                                    "</p><a href='/x?exhibit_id=" +
+                                        id + "'>x</a>"));
     server_.SetPage("/dmpa/-/cancel_exhibit/=/exhibit_id=" + id,
-                    Page("cancel", "<form method='post' action='/cancelled'>"
-                                   "<input type='image' name='imageField'></form>"));
-    server_.SetPage("/cancelled",
-                    Page("cancelled", "<a href='/x?exhibit_id=" + id + "'>出品を取り消しました</a>"));
+                    Page("cancel",
+                         "<form method='post' action='/cancelled'>"
+                         "<input type='image' name='imageField'></form>"));
+    server_.SetPage("/cancelled", Page("cancelled", "<a href='/x?exhibit_id=" + id +
+                                                        "'>出品を取り消しました</a>"));
     server_.SetPage("/dmpa/-/update_exhibit/=/exhibit_id=" + id,
-                    Page("update", "<p>最低価格 1000円</p><form method='post' action='/updated'>"
-                                   "<input name='price'><input name='stock'></form>"));
+                    Page("update",
+                         "<p>最低価格 1000円</p><form method='post' action='/updated'>"
+                         "<input name='price'><input name='stock'></form>"));
     server_.SetPage("/updated", Page("updated", "<p>更新しました</p>"));
   }
 
@@ -276,7 +279,8 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<Wait, Fault>>& in
 
 INSTANTIATE_TEST_SUITE_P(EveryWaitOfARow, ChromiumRowFaultsTest,
                          ::testing::Combine(::testing::ValuesIn(kWaits),
-                                            ::testing::Values(Fault::kCloseWindow, Fault::kCrashPage,
+                                            ::testing::Values(Fault::kCloseWindow,
+                                                              Fault::kCrashPage,
                                                               Fault::kKillBrowser)),
                          CaseName);
 

@@ -152,7 +152,7 @@ TEST_F(ExcelBindingTest, APaintOnAProtectedSheetFailsNamingTheCallAndExcelsReaso
 
   const std::string failure = FailureText([&] { source->MarkRow(7); });
 
-  EXPECT_THAT(failure, HasSubstr("Cells(7, 1).Interior.ColorIndex = 3"));
+  EXPECT_THAT(failure, HasSubstr("Cells(7, 1).Resize(1, 5).Interior.ColorIndex = 3"));
   EXPECT_THAT(failure, HasSubstr("Interior クラスの ColorIndex プロパティを設定できません"));
   for (int32_t column = 1; column <= 5; ++column) {
     EXPECT_EQ(excel.Fill(u"出品リスト.xlsx", 7, column), u"") << column;
@@ -256,7 +256,7 @@ TEST(ExcelPlatformTest, AnExcelItLaunchedEndsOnceEveryObjectItGaveOutIsDropped) 
     std::unique_ptr<SpreadsheetWorksheet> sheet = excel->Open(book)->FirstWorksheet();
     sheet->Activate();
     for (int column = 1; column <= 8; ++column) sheet->ReadValue(1, column);
-    sheet->PaintRed(1, 1);
+    sheet->PaintRowRed(1, 1, 5);
     excel->ActiveWorkbook()->FirstWorksheet()->ReadValue(1, 2);
     excel->WorkbookByFile(book)->FirstWorksheet()->ReadValue(1, 2);
     EXPECT_THROW(excel->Open(book + u"-missing"), OperationFailure);

@@ -57,8 +57,8 @@ std::optional<size_t> WindowsFileStream::ReadSome(char* buffer, size_t size,
   HANDLE timer = nullptr;
   const auto dueMs = static_cast<DWORD>(std::min<int64_t>(timeout.count(), MAXDWORD - 1));
   const bool timed = CreateTimerQueueTimer(
-      &timer, nullptr, [](void* thread, BOOLEAN) { CancelSynchronousIo(thread); }, reader,
-      dueMs, 0, WT_EXECUTEONLYONCE);
+      &timer, nullptr, [](void* thread, BOOLEAN) { CancelSynchronousIo(thread); }, reader, dueMs, 0,
+      WT_EXECUTEONLYONCE);
   DWORD count = 0;
   const auto chunk = static_cast<DWORD>(std::min(size, kLargestTransfer));
   const bool read = ReadFile(readEnd_, buffer, chunk, &count, nullptr);

@@ -65,10 +65,15 @@ class BookObject : public StandInObject {
   std::shared_ptr<StandInBook> book_;
 };
 
+// The interior of a row's cells from column on, width of them: a put sets every cell's.
 class InteriorObject : public BookObject {
  public:
-  InteriorObject(std::shared_ptr<StandInBook> book, int sheet, int row, int column)
-      : BookObject(std::move(book), true), sheet_(sheet), cell_(row, column) {}
+  InteriorObject(std::shared_ptr<StandInBook> book, int sheet, int row, int column, int width)
+      : BookObject(std::move(book), true),
+        sheet_(sheet),
+        row_(row),
+        column_(column),
+        width_(width) {}
   const std::vector<std::wstring>& Members() const override {
     static const std::vector<std::wstring> members = {L"ColorIndex", L"Pattern"};
     return members;
@@ -80,27 +85,35 @@ class InteriorObject : public BookObject {
       throw Refusal{DISP_E_EXCEPTION,
                     L"Interior クラスの " + Members()[index] + L" プロパティを設定できません。"};
     }
-    StandInFill& fill = sheet.fills[cell_];
-    int& field = index == 0 ? fill.colorIndex : fill.pattern;
+    const auto field = [&](int column) -> int& {
+      StandInFill& fill = sheet.fills[{row_, column}];
+      return index == 0 ? fill.colorIndex : fill.pattern;
+    };
     if (call.Putting()) {
-      field = IntArgument(call, 0);
+      const int value = IntArgument(call, 0);
+      for (int column = column_; column < column_ + width_; ++column) field(column) = value;
       book_->saved = false;
     } else {
-      ReturnInt(call, field);
+      ReturnInt(call, field(column_));
     }
   }
 
  private:
-  int sheet_;
-  std::pair<int, int> cell_;
+  int sheet_, row_, column_, width_;
 };
 
+// A cell, or with Resize(1, width) the row's cells from it on; Value and Text are the first
+// cell's.
 class CellObject : public BookObject {
  public:
-  CellObject(std::shared_ptr<StandInBook> book, int sheet, int row, int column)
-      : BookObject(std::move(book), true), sheet_(sheet), row_(row), column_(column) {}
+  CellObject(std::shared_ptr<StandInBook> book, int sheet, int row, int column, int width = 1)
+      : BookObject(std::move(book), true),
+        sheet_(sheet),
+        row_(row),
+        column_(column),
+        width_(width) {}
   const std::vector<std::wstring>& Members() const override {
-    static const std::vector<std::wstring> members = {L"Value", L"Text", L"Interior"};
+    static const std::vector<std::wstring> members = {L"Value", L"Text", L"Interior", L"Resize"};
     return members;
   }
   void Member(int index, Call& call) override {
@@ -119,13 +132,17 @@ class CellObject : public BookObject {
         ReturnText(call, CellShownText(cells[{row_, column_}]));
         return;
       case 2:
-        ReturnObject(call, new InteriorObject(book_, sheet_, row_, column_));
+        ReturnObject(call, new InteriorObject(book_, sheet_, row_, column_, width_));
+        return;
+      case 3:
+        if (IntArgument(call, 0) != 1) throw Refusal{DISP_E_BADINDEX, L"一行の範囲だけです。"};
+        ReturnObject(call, new CellObject(book_, sheet_, row_, column_, IntArgument(call, 1)));
         return;
     }
   }
 
  private:
-  int sheet_, row_, column_;
+  int sheet_, row_, column_, width_;
 };
 
 // Worksheet.Cells: all cells of the sheet, indexed by (row, column) through the default member.
