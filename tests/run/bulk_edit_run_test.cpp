@@ -516,7 +516,9 @@ TEST_F(BulkEditRunTest, WhatWentOutIsRecordedAsSentAndNamedWhenTheRowThenFails) 
     EXPECT_THAT(Message(), HasSubstr(c.reported));
     EXPECT_THAT(Message(), Not(HasSubstr("価格・在庫の送信で失敗")));
     // An update's price and stock are on record as it goes out.
-    if (c.form == SentForm::kUpdate) EXPECT_EQ(recorder_.sent[0].first.stockSent, u"3");
+    if (c.form == SentForm::kUpdate) {
+      EXPECT_EQ(recorder_.sent[0].first.stockSent, u"3");
+    }
   }
   rows_.beforeCall = nullptr;
   page_.beforeCall = nullptr;

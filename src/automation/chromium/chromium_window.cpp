@@ -233,7 +233,20 @@ void ChromiumWindow::AwaitPage(PageSession& session, const std::function<bool()>
 json ChromiumWindow::RunOnDocument(const char* function, json arguments, const std::string& doing,
                                    const std::string& elementName) {
   PageSession& session = Session();
-  auto reply = CallOnDocument(session, function, std::move(arguments), false);
+  auto reply = CallOnDocument(session, function, arguments, false);
+  // A document that took the loaded one's place (a page replacing itself from its load
+  // handler) has no root element until it is parsed: it is waited for, as after a
+  // navigation.
+  while (!reply.error &&
+         reply.result.at("result").value("value", json::object()).value("status", std::string()) ==
+             "no-root" &&
+         !session.CurrentDocumentLoaded()) {
+    const int world = session.MainWorld();
+    AwaitPage(session,
+              [&] { return session.CurrentDocumentLoaded() || session.MainWorld() != world; });
+    Session();
+    reply = CallOnDocument(session, function, arguments, false);
+  }
   ReportPendingFailure(session);
   if (reply.error) {
     throw ChromiumFailure(FailureKind::kPageFailed,

@@ -165,6 +165,25 @@ TEST_F(ChromiumPageDriverTest, WaitIsOverOnlyWhenTheNewDocumentHasLoaded) {
   }
 }
 
+// A page that replaces itself from its load handler: the read right after the load meets the
+// new document, maybe before it has a root element, and waits for it as after a navigation.
+TEST_F(ChromiumPageDriverTest, AReadThatMeetsADocumentBeingReplacedWaitsForTheNewOne) {
+  server_.SetPage("/replacing", Page("",
+                                     "<p>old</p><script>addEventListener('load', () => "
+                                     "location.replace('/replaced'));</script>"));
+  server_.SetSlowBodyPage("/replaced", Page("", "<p>replaced</p>"), 200);
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE("repeat " + std::to_string(i));
+    PageDriver& page =
+        binding_.AcquireMarketplaceWindow(FromUtf8(server_.BaseUrl() + "/replacing"), status_);
+    // The seller answers the login prompt meanwhile; the new document has committed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(i % 10 * 15));
+    std::string markup;
+    EXPECT_EQ(FailureText([&] { markup = ToUtf8(page.ReadOuterHTML()); }), "(no failure)");
+    EXPECT_THAT(markup, ::testing::AnyOf(HasSubstr("old"), HasSubstr("replaced")));
+  }
+}
+
 TEST(ChromiumWindowTest, WindowClosedByTheUserFailsAtOnce) {
   TestPageServer server;
   server.SetPage("/closing", Page("", "<p>to be closed</p>"));

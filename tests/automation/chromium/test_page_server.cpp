@@ -34,6 +34,14 @@ void TestPageServer::SetPage(const std::string& path, std::string html, int dela
   pages_[path] = {std::move(html), delayMs, status};
 }
 
+void TestPageServer::SetSlowBodyPage(const std::string& path, std::string html, int bodyDelayMs) {
+  std::lock_guard lock(mutex_);
+  Page page;
+  page.html = std::move(html);
+  page.bodyDelayMs = bodyDelayMs;
+  pages_[path] = std::move(page);
+}
+
 void TestPageServer::SetRequestHook(RequestHook hook) {
   std::lock_guard lock(mutex_);
   hook_ = std::move(hook);
@@ -75,6 +83,21 @@ void TestPageServer::Answer(const httplib::Request& request, httplib::Response& 
     return;
   }
   response.status = page.status;
+  if (page.bodyDelayMs > 0) {
+    response.set_chunked_content_provider(
+        "text/html; charset=utf-8", [this, page](size_t, httplib::DataSink& sink) {
+          // Blanks before any tag make the browser commit a document that has no element yet.
+          sink.write("\n\n", 2);
+          std::unique_lock lock(mutex_);
+          stopping_.wait_for(lock, std::chrono::milliseconds(page.bodyDelayMs),
+                             [this] { return stopped_; });
+          lock.unlock();
+          sink.write(page.html.data(), page.html.size());
+          sink.done();
+          return true;
+        });
+    return;
+  }
   response.set_content(page.html, "text/html; charset=utf-8");
 }
 

@@ -32,6 +32,9 @@ class TestPageServer {
   // "http://127.0.0.1:PORT".
   std::string BaseUrl() const;
   void SetPage(const std::string& path, std::string html, int delayMs = 0, int status = 200);
+  // A page whose answer's head and a few blanks go out at once and the rest of its body only
+  // after bodyDelayMs: the browser commits a document without a root element meanwhile.
+  void SetSlowBodyPage(const std::string& path, std::string html, int bodyDelayMs);
   void SetRequestHook(RequestHook hook);
   std::vector<Post> Posts() const;
 
@@ -40,6 +43,7 @@ class TestPageServer {
     std::string html;
     int delayMs = 0;
     int status = 200;
+    int bodyDelayMs = 0;
   };
   void Answer(const httplib::Request& request, httplib::Response& response);
 
