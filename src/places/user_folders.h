@@ -22,4 +22,10 @@ std::string UserStateFolder();
 // missing folder, or one on a read-only file system, is not writable.
 bool FolderGrantsWrite(const std::string& folder);
 
+// Whether the program folder is that of an installed copy (the package's, the installer's),
+// told from what the installation put there, not from who runs it: on Linux the package's
+// desktop entry in the share folder beside the bin folder, on Windows a folder under the
+// system's program folders. Such a copy keeps nothing of the user's beside it.
+bool IsInstalledProgramFolder(const std::string& folder);
+
 }  // namespace kobalist

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "base/utf8_path.h"
 #include "places/places_texts.h"
 #include "places/user_folders.h"
 
@@ -46,6 +48,11 @@ std::string UserSettingsFolder() {
 
 std::string UserStateFolder() {
   return BaseDirectory("XDG_STATE_HOME", ".local/state") + "/kobalist";
+}
+
+bool IsInstalledProgramFolder(const std::string& folder) {
+  std::error_code error;
+  return std::filesystem::exists(PathFromUtf8(folder) / KOBALIST_INSTALLED_MARK, error);
 }
 
 // The permission classes as the kernel applies them to a user without privileges: the

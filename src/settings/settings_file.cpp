@@ -48,7 +48,9 @@ std::u16string SettingsFilePathFor(const std::string& programFolder,
                                    const std::function<std::string()>& userSettingsFolder) {
   const std::filesystem::path beside = PathFromUtf8(programFolder) / kFileName;
   std::error_code error;
-  if (std::filesystem::exists(beside, error) || FolderGrantsWrite(programFolder)) {
+  // An installed copy keeps the settings per user, whoever runs it and whatever stands there.
+  if (!IsInstalledProgramFolder(programFolder) &&
+      (std::filesystem::exists(beside, error) || FolderGrantsWrite(programFolder))) {
     return FromUtf8(Utf8FromPath(beside));
   }
   return FromUtf8(Utf8FromPath(PathFromUtf8(userSettingsFolder()) / kFileName));

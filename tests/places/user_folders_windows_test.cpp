@@ -28,5 +28,29 @@ TEST(UserFoldersTest, AFolderGrantsWriteWhenAFileCanBeMadeInItAndLeavesNothing) 
   EXPECT_FALSE(FolderGrantsWrite(Utf8FromPath(scratch.Path("missing"))));
 }
 
+// The installer's copy lives under the system's program folders; so does anything the user
+// put there with an administrator's rights. A folder of the user's own is no installed copy.
+TEST(UserFoldersTest, AFolderUnderTheProgramFoldersIsAnInstalledCopy) {
+  wchar_t programFiles[MAX_PATH] = {};
+  ASSERT_GT(GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH), 0u);
+  const std::filesystem::path installed = std::filesystem::path(programFiles) / L"Kobalist";
+  std::wstring lower = installed.wstring();
+  CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+  SettingsTestFolder scratch;
+  const struct {
+    std::filesystem::path folder;
+    bool installed;
+  } cases[] = {
+      {installed, true},
+      {lower, true},
+      {installed / L".." / L"Kobalist", true},
+      {scratch.Root(), false},
+      {std::filesystem::path(std::wstring(programFiles) + L" (own)") / L"Kobalist", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsInstalledProgramFolder(Utf8FromPath(c.folder)), c.installed) << c.folder;
+  }
+}
+
 }  // namespace
 }  // namespace kobalist

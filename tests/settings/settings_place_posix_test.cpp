@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "base/text_encoding.h"
@@ -45,6 +46,21 @@ TEST(SettingsPlaceTest, BesideTheProgramWhenAFileStandsThereOrTheFolderIsWritabl
     EXPECT_EQ(ToUtf8(path), expected.string()) << c.what;
     EXPECT_EQ(lookups, c.expectBeside ? 0 : 1) << c.what;
   }
+}
+
+// The package's copy is told by what the package installed beside it, not by who runs it:
+// root may write /usr/bin and a file left there by an earlier version must not be shared.
+TEST(SettingsPlaceTest, AnInstalledCopyKeepsItsSettingsPerUserWhoeverRunsIt) {
+  SettingsTestFolder scratch;
+  const std::filesystem::path program = scratch.Path("usr/bin");
+  std::filesystem::create_directories(program);
+  scratch.Put("usr/bin/kobalist.ini", "[Data]\r\n");
+  const std::filesystem::path mark = program / KOBALIST_INSTALLED_MARK;
+  std::filesystem::create_directories(mark.parent_path());
+  std::ofstream(mark) << "[Desktop Entry]\n";
+  const std::u16string path = SettingsFilePathFor(
+      (program / "").string(), [&] { return scratch.Path("config/kobalist").string(); });
+  EXPECT_EQ(ToUtf8(path), scratch.Path("config/kobalist/kobalist.ini").string());
 }
 
 TEST(SettingsPlaceTest, TheUserFolderIsMadeAtTheFirstSaveAndTheFileKeepsItsFormat) {
