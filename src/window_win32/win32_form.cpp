@@ -512,24 +512,36 @@ void Win32Form::ProcessPendingEvents() {
   }
 }
 
-float Win32Form::Left() const {
+RECT Win32Form::NormalFrame() const {
+  // A minimised window reports a place off every screen and a maximised one the screen's
+  // size: the frame that counts is the one the window returns to when restored. The
+  // placement gives it in work-area coordinates, which start after a task bar at the left
+  // or the top.
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
   RECT frame;
-  GetWindowRect(window_, &frame);
-  return Twips(frame.left);
+  if (!GetWindowPlacement(window_, &placement)) {
+    GetWindowRect(window_, &frame);
+    return frame;
+  }
+  frame = placement.rcNormalPosition;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    OffsetRect(&frame, monitor.rcWork.left - monitor.rcMonitor.left,
+               monitor.rcWork.top - monitor.rcMonitor.top);
+  }
+  return frame;
 }
-float Win32Form::Top() const {
-  RECT frame;
-  GetWindowRect(window_, &frame);
-  return Twips(frame.top);
-}
+
+float Win32Form::Left() const { return Twips(NormalFrame().left); }
+float Win32Form::Top() const { return Twips(NormalFrame().top); }
 float Win32Form::Width() const {
-  RECT frame;
-  GetWindowRect(window_, &frame);
+  const RECT frame = NormalFrame();
   return Twips(frame.right - frame.left);
 }
 float Win32Form::Height() const {
-  RECT frame;
-  GetWindowRect(window_, &frame);
+  const RECT frame = NormalFrame();
   return Twips(frame.bottom - frame.top);
 }
 

@@ -39,7 +39,8 @@ class Win32Form : public FormView {
   // Runs the loop until the window has been closed; gives WM_QUIT's code.
   int RunMessageLoop();
 
-  // SettingsTarget: the outer frame in twips, screen coordinates.
+  // SettingsTarget: the outer frame in twips, screen coordinates; minimised or maximised, the
+  // frame the window is restored to.
   float Left() const override;
   float Top() const override;
   float Width() const override;
@@ -62,6 +63,8 @@ class Win32Form : public FormView {
   void ProcessPendingEvents() override;
 
  private:
+  // The outer frame of the window when neither minimised nor maximised, in pixels.
+  RECT NormalFrame() const;
   struct SavedPixels {
     std::optional<int> left, top, width, height;
   };

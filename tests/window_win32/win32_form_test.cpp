@@ -230,6 +230,31 @@ TEST_F(Win32FormTest, TheUserResizesOrMaximisesTheWindowWithTheControlsInPlaceAn
             std::tuple(resized.left, resized.top, resized.right, resized.bottom));
 }
 
+// Closed while minimised or maximised, the window comes back at the place and size the seller
+// gave it, the frame it would have been restored to.
+TEST_F(Win32FormTest, ClosedMinimisedOrMaximisedTheWindowComesBackWhereItWasRestored) {
+  for (const int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
+    SCOPED_TRACE(state == SW_MINIMIZE ? "minimised" : "maximised");
+    RECT normal;
+    {
+      auto form = OpenWindow();
+      HWND window = form->Handle();
+      RECT frame;
+      GetWindowRect(window, &frame);
+      SetWindowPos(window, nullptr, 60, 50, frame.right - frame.left + 40,
+                   frame.bottom - frame.top + 30, SWP_NOZORDER);
+      GetWindowRect(window, &normal);
+      ShowWindow(window, state);
+      SendMessageW(window, WM_CLOSE, 0, 0);
+    }
+    auto form = OpenWindow();
+    RECT frame;
+    GetWindowRect(form->Handle(), &frame);
+    EXPECT_EQ(std::tuple(frame.left, frame.top, frame.right, frame.bottom),
+              std::tuple(normal.left, normal.top, normal.right, normal.bottom));
+  }
+}
+
 TEST_F(Win32FormTest, ARunStartedByAClickEndsWithTheStatusAfterTheDataAndTheZeroStockRowMarked) {
   for (int row = 2; row <= 4; ++row) {
     const std::u16string id = FromUtf8(std::to_string(10000000 + row));
