@@ -209,6 +209,9 @@ TEST_F(FormControllerTest, ADropShowsTheFirstFileOnlyAndAnEmptyDropNothing) {
   view_.texts[Text::kExeFile] = u"/before.xls";
   controller.TakeDroppedFiles({});
   EXPECT_EQ(view_.GetText(Text::kExeFile), u"/before.xls");
+  // An entry that names no file (an address dragged from a browser) changes nothing.
+  controller.TakeDroppedFiles({u""});
+  EXPECT_EQ(view_.GetText(Text::kExeFile), u"/before.xls");
 
   controller.TakeDroppedFiles({u"/dropped/一.xls", u"/dropped/二.xls"});
   EXPECT_EQ(view_.GetText(Text::kExeFile), u"/dropped/一.xls");

@@ -163,16 +163,21 @@ TEST_F(Win32FormTest, TheOpenCommandByClickOrEnterOffersTheFiltersAndShowsTheCho
             std::wstring(kFilterList, std::size(kFilterList)));
 }
 
-TEST_F(Win32FormTest, ADropOnThePathFieldShowsTheFirstFile) {
+TEST_F(Win32FormTest, ADropOnThePathFieldShowsTheFirstFileAndADropOfNoFileNothing) {
   auto form = OpenWindow();
-  const std::wstring files = std::wstring(L"C:\\一.xls\0C:\\二.xls\0\0", 19);
-  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + files.size() * sizeof(wchar_t));
-  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = TRUE;
-  std::memcpy(drop + 1, files.data(), files.size() * sizeof(wchar_t));
-  GlobalUnlock(memory);
-  SendMessageW(form->Control(u"TextFile"), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  const auto dropOnTheField = [&](const std::wstring& files) {
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + files.size() * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(drop + 1, files.data(), files.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SendMessageW(form->Control(u"TextFile"), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  };
+  dropOnTheField(std::wstring(L"C:\\一.xls\0C:\\二.xls\0\0", 19));
+  EXPECT_EQ(Text(form->Control(u"TextFile")), u"C:\\一.xls");
+  // An address dragged from a browser comes as an entry without a file name.
+  dropOnTheField(std::wstring(L"\0\0", 2));
   EXPECT_EQ(Text(form->Control(u"TextFile")), u"C:\\一.xls");
 }
 
