@@ -21,8 +21,11 @@ namespace kobalist {
 namespace {
 
 constexpr auto kRetryPause = std::chrono::milliseconds(100);
-// How long a handed-over start or an ended launcher gets until the office listens.
+// How long a handed-over start gets until the running office listens.
 constexpr auto kHandoverTimeout = std::chrono::seconds(10);
+// How long an office that is still starting is waited for at most, however short the launch
+// timeout: on a heavily loaded machine a start takes minutes.
+constexpr auto kStillStartingBound = std::chrono::minutes(3);
 
 // The duration in seconds, to a tenth.
 std::u16string SecondsText(std::chrono::milliseconds duration) {
@@ -71,7 +74,7 @@ std::unique_ptr<SpreadsheetApplication> CalcPlatform::AttachOffice() {
   // Kept with the launched ones: should the office end meanwhile, this start becomes the
   // office itself.
   launched_.push_back(StartOffice(false));
-  if (auto application = ConnectWithin(kHandoverTimeout, *launched_.back(), nullptr)) {
+  if (auto application = ConnectWithin(kHandoverTimeout, *launched_.back(), nullptr, nullptr)) {
     return application;
   }
   throw OperationFailure(
@@ -85,13 +88,15 @@ std::unique_ptr<SpreadsheetApplication> CalcPlatform::LaunchOffice() {
   launched_.push_back(StartOffice(options_.headless));
   launchedPid_ = launched_.back()->Pid();
   std::optional<std::chrono::milliseconds> endedAfter;
-  if (auto application = ConnectWithin(options_.launchTimeout, *launched_.back(), &endedAfter)) {
+  std::chrono::milliseconds waited = options_.launchTimeout;
+  if (auto application =
+          ConnectWithin(options_.launchTimeout, *launched_.back(), &endedAfter, &waited)) {
     return application;
   }
   const std::u16string pipe = FromUtf8(options_.pipeName);
   if (!endedAfter) {
     throw OperationFailure(FailureKind::kApplicationUnavailable,
-                           calc_texts::LaunchUnanswered(pipe, SecondsText(options_.launchTimeout)));
+                           calc_texts::LaunchUnanswered(pipe, SecondsText(waited)));
   }
   const auto waitedAfter =
       std::clamp(options_.launchTimeout - *endedAfter, std::chrono::milliseconds(0),
@@ -110,7 +115,9 @@ std::string CalcPlatform::ProfileUrl() const {
 
 std::unique_ptr<calc::OfficeProcess> CalcPlatform::StartOffice(bool headless) const {
   std::vector<std::string> argv{
-      calc::LibreOfficeProgramDir() + "/soffice", "--nologo", "--norestore", "--nodefault",
+      options_.officeProgram.empty() ? calc::LibreOfficeProgramDir() + "/soffice"
+                                     : options_.officeProgram,
+      "--nologo", "--norestore", "--nodefault",
       "--accept=pipe,name=" + options_.pipeName + ";urp;StarOffice.ComponentContext"};
   if (headless) argv.emplace_back("--headless");
   if (!options_.profileDir.empty()) {
@@ -128,7 +135,7 @@ std::string CalcPlatform::SingleInstanceSocketPath() const {
 
 std::unique_ptr<SpreadsheetApplication> CalcPlatform::ConnectWithin(
     std::chrono::milliseconds timeout, const calc::OfficeProcess& starting,
-    std::optional<std::chrono::milliseconds>* endedAfter) const {
+    std::optional<std::chrono::milliseconds>* endedAfter, std::chrono::milliseconds* waited) const {
   const auto start = std::chrono::steady_clock::now();
   auto deadline = start + timeout;
   bool endSeen = false;
@@ -143,17 +150,23 @@ std::unique_ptr<SpreadsheetApplication> CalcPlatform::ConnectWithin(
       lastFailure = failure;
     }
     const auto now = std::chrono::steady_clock::now();
-    // A start that handed its command line to a running office ends at once; that office
-    // then listens soon, or never.
-    if (!endSeen && starting.HasEnded()) {
+    // A start that handed its command line to a running office ends at once with nothing of
+    // it left; that office then listens soon, or never. A launcher that ended while the
+    // office it started still runs is no hand-over: that office is still starting.
+    if (!endSeen && starting.HasEnded() && !starting.GroupLives()) {
       endSeen = true;
       deadline = std::min(deadline, now + kHandoverTimeout);
       if (endedAfter != nullptr) {
         *endedAfter = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
       }
     }
+    if (now >= deadline && !endSeen && starting.HasEnded() && starting.GroupLives()) {
+      deadline = std::max(deadline, std::min(now + kRetryPause, start + kStillStartingBound));
+    }
     if (now >= deadline) {
       if (lastFailure) throw *lastFailure;
+      if (waited != nullptr)
+        *waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
       return nullptr;
     }
     std::this_thread::sleep_for(kRetryPause);

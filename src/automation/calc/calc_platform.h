@@ -28,6 +28,8 @@ struct CalcPlatformOptions {
   bool endLaunchedOffice = false;
   // How long a launched office may take until it answers on the pipe.
   std::chrono::milliseconds launchTimeout = std::chrono::seconds(60);
+  // The program that starts the office; empty: LibreOffice's soffice (tests start their own).
+  std::string officeProgram;
 };
 
 // LibreOffice Calc as the spreadsheet application, over UNO on a named pipe of this user.
@@ -61,11 +63,14 @@ class CalcPlatform : public SpreadsheetPlatform {
   std::unique_ptr<calc::OfficeProcess> StartOffice(bool headless) const;
   std::string SingleInstanceSocketPath() const;
   // The application once the office answers on the pipe, or nullptr after timeout, or
-  // sooner when the start ended (it handed over to a running office): that office gets a
-  // while of its own. endedAfter, when given, tells when the start was seen to end.
+  // sooner when the start ended with nothing of it left running (it handed over to a running
+  // office): that office gets a while of its own. An office whose launcher ended but which
+  // still starts is waited for, up to a bound of its own on a slow machine. endedAfter, when
+  // given, tells when a hand-over was seen, and waited how long it waited in all.
   std::unique_ptr<SpreadsheetApplication> ConnectWithin(
       std::chrono::milliseconds timeout, const calc::OfficeProcess& starting,
-      std::optional<std::chrono::milliseconds>* endedAfter) const;
+      std::optional<std::chrono::milliseconds>* endedAfter,
+      std::chrono::milliseconds* waited) const;
 
   Options options_;
   // Every soffice this platform started, hand-overs to a running office included.

@@ -103,6 +103,11 @@ bool OfficeProcess::HasEnded() const {
   return reaped_->ended;
 }
 
+bool OfficeProcess::GroupLives() const {
+  // The group id is the pid: setsid made the process its session's leader.
+  return kill(-pid_, 0) == 0 || errno == EPERM;
+}
+
 bool OfficeProcess::WaitForEnd(std::chrono::milliseconds timeout) const {
   std::unique_lock lock(reaped_->mutex);
   return reaped_->changed.wait_for(lock, timeout, [this] { return reaped_->ended; });

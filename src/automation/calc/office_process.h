@@ -22,6 +22,9 @@ class OfficeProcess {
 
   pid_t Pid() const { return pid_; }
   bool HasEnded() const;
+  // Whether anything of its group still runs: the office a launcher started lives on after
+  // the launcher, in its group.
+  bool GroupLives() const;
   // True when the process ended within timeout.
   bool WaitForEnd(std::chrono::milliseconds timeout) const;
   // Ends the process and everything it started (soffice runs soffice.bin): SIGTERM,

@@ -351,6 +351,24 @@ TEST(CalcLaunchTest, AStartHandedToAnOfficeThatNeverListensSaysWhatHappenedAndHo
   }
 }
 
+// On a heavily loaded machine the launcher may end at once while the office it started takes
+// longer than a hand-over's while to listen: that is no hand-over, and the office that comes
+// up late serves the run.
+TEST(CalcLaunchTest, AnOfficeStillStartingAfterItsLauncherEndedIsWaitedFor) {
+  testing::OfficeTestEnvironment environment;
+  CalcPlatformOptions options = environment.Options();
+  options.launchTimeout = std::chrono::seconds(5);
+  const std::filesystem::path launcher = ToUtf8(environment.Path("slow-soffice"));
+  std::ofstream(launcher) << "#!/bin/sh\n(sleep 12; exec '" << calc::LibreOfficeProgramDir()
+                          << "/soffice' \"$@\") &\nexit 0\n";
+  std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+  options.officeProgram = launcher.string();
+  CalcPlatform platform(options);
+  std::unique_ptr<SpreadsheetApplication> office;
+  EXPECT_NO_THROW(office = platform.Launch());
+  EXPECT_NE(office, nullptr);
+}
+
 TEST(CalcLaunchTest, APipeAnotherUserMadeFirstIsReportedWithItsOwner) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can make a socket that another user owns";
   for (const bool singleInstance : {false, true}) {
