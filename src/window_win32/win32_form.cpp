@@ -273,13 +273,25 @@ std::vector<RECT> Win32Form::LinePixels() const {
   return lines;
 }
 
+RECT Win32Form::Shape2Pixels() const {
+  return {Pixels(kShape2.left), Pixels(kShape2.top), Pixels(kShape2.left + kShape2.width),
+          Pixels(kShape2.top + kShape2.height)};
+}
+
 void Win32Form::LeaveOutLines(HWND control) const {
   RECT box;
   GetWindowRect(control, &box);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
   HRGN shown = CreateRectRgn(0, 0, box.right - box.left, box.bottom - box.top);
   bool crossed = false;
-  for (const RECT& drawn : LinePixels()) {
+  // The rectangle's four one-pixel edges are drawn as the lines are (FrameRect draws inside).
+  std::vector<RECT> drawnPixels = LinePixels();
+  const RECT shape = Shape2Pixels();
+  drawnPixels.push_back({shape.left, shape.top, shape.right, shape.top + 1});
+  drawnPixels.push_back({shape.left, shape.bottom - 1, shape.right, shape.bottom});
+  drawnPixels.push_back({shape.left, shape.top, shape.left + 1, shape.bottom});
+  drawnPixels.push_back({shape.right - 1, shape.top, shape.right, shape.bottom});
+  for (const RECT& drawn : drawnPixels) {
     RECT crossing;
     if (!IntersectRect(&crossing, &drawn, &box)) continue;
     OffsetRect(&crossing, -box.left, -box.top);
@@ -416,8 +428,7 @@ void Win32Form::Paint() {
   for (const RECT& drawn : LinePixels()) {
     FillRect(context, &drawn, GetSysColorBrush(COLOR_BTNSHADOW));
   }
-  const RECT box = {Pixels(kShape2.left), Pixels(kShape2.top), Pixels(kShape2.left + kShape2.width),
-                    Pixels(kShape2.top + kShape2.height)};
+  const RECT box = Shape2Pixels();
   FrameRect(context, &box, GetSysColorBrush(COLOR_3DDKSHADOW));
   EndPaint(window_, &paint);
 }

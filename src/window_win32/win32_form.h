@@ -77,7 +77,9 @@ class Win32Form : public FormView {
   void AddTooltips();
   // The drawn lines in client pixels, one pixel high.
   std::vector<RECT> LinePixels() const;
-  // The label's window without the pixels of the lines that cross it.
+  // Shape2's box in the window's pixels; its edges lie inside it.
+  RECT Shape2Pixels() const;
+  // The label's window without the pixels of the lines and of Shape2's edges that cross it.
   void LeaveOutLines(HWND control) const;
   void RestoreFrame();
   void Paint();

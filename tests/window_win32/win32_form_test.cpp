@@ -340,6 +340,20 @@ TEST_F(Win32FormTest, TheLinesAndTheRectangleAreDrawnInTheSystemsShadowColours) 
   for (const Point& p : points) {
     EXPECT_EQ(GetPixel(context, Pixels(p.x), Pixels(p.y)), p.colour) << p.what;
   }
+  // Every pixel of the rectangle's edges, also where the labels lie over it (最終行 over its
+  // bottom edge).
+  const int left = Pixels(3360), top = Pixels(3360);
+  const int right = Pixels(3360 + 2175) - 1, bottom = Pixels(3360 + 975) - 1;
+  int missing = 0;
+  for (int x = left; x <= right; ++x) {
+    missing += GetPixel(context, x, top) != darkShadow;
+    missing += GetPixel(context, x, bottom) != darkShadow;
+  }
+  for (int y = top; y <= bottom; ++y) {
+    missing += GetPixel(context, left, y) != darkShadow;
+    missing += GetPixel(context, right, y) != darkShadow;
+  }
+  EXPECT_EQ(missing, 0) << "pixels of Shape2's edges not drawn";
   ReleaseDC(form->Handle(), context);
 }
 
