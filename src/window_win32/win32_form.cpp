@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <stdexcept>
 
@@ -107,15 +108,28 @@ int SystemDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
-// The font the system gives message boxes, its default for UI text.
-HFONT SystemUiFont() {
+// The font the system gives message boxes, its default for UI text; a test may name
+// another face (a wide Japanese one, as Wine's Japanese locale gives).
+std::wstring& UiFontFaceForTesting() {
+  static std::wstring face;
+  return face;
+}
+
+LOGFONTW SystemUiFont() {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof metrics.lfMessageFont,
+               &metrics.lfMessageFont);
   }
-  return CreateFontIndirectW(&metrics.lfMessageFont);
+  if (!UiFontFaceForTesting().empty()) {
+    lstrcpynW(metrics.lfMessageFont.lfFaceName, UiFontFaceForTesting().c_str(), LF_FACESIZE);
+  }
+  return metrics.lfMessageFont;
 }
+
+// The smallest character height the window goes down to for its captions to fit.
+constexpr int kSmallestFontPixels = 9;
 
 std::u16string WindowText(HWND window) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -165,12 +179,68 @@ BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
 
 }  // namespace
 
+void Win32Form::SetUiFontFaceForTesting(std::wstring face) {
+  UiFontFaceForTesting() = std::move(face);
+}
+
+bool Win32Form::CaptionsFit(HFONT font) const {
+  HDC context = GetDC(nullptr);
+  HGDIOBJ before = SelectObject(context, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(context, &metrics);
+  bool fit = true;
+  for (const ControlDesign& design : kControls) {
+    const int width = Pixels(design.box.width);
+    const int height = Pixels(design.box.height);
+    const std::wstring caption = WideText(design.caption);
+    SIZE extent{};
+    GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    switch (design.kind) {
+      case Kind::kLabel:
+      case Kind::kLink:
+        fit = fit && extent.cx <= width;
+        break;
+      case Kind::kCheck:
+        fit = fit && extent.cx + GetSystemMetrics(SM_CXMENUCHECK) + 4 <= width;
+        break;
+      case Kind::kCommand:
+        fit = fit && extent.cx + 8 <= width;
+        break;
+      case Kind::kField:
+      case Kind::kNumberField:
+        // The whole line, underscores below the baseline included, inside the sunken edge.
+        fit = fit && metrics.tmHeight <= height - 2 * GetSystemMetrics(SM_CYEDGE);
+        break;
+      case Kind::kCombo:
+        break;
+    }
+  }
+  SelectObject(context, before);
+  ReleaseDC(nullptr, context);
+  return fit;
+}
+
+HFONT Win32Form::FittedUiFont() const {
+  // The system's face at its size, made smaller until every caption fits its control: a
+  // wider face (a Japanese one) wraps and cuts captions at the design's sizes.
+  LOGFONTW font = SystemUiFont();
+  const int sign = font.lfHeight < 0 ? -1 : 1;
+  for (;;) {
+    HFONT candidate = CreateFontIndirectW(&font);
+    if (candidate == nullptr) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (std::abs(font.lfHeight) <= kSmallestFontPixels || CaptionsFit(candidate)) return candidate;
+    DeleteObject(candidate);
+    font.lfHeight -= sign;
+    font.lfWidth = 0;
+  }
+}
+
 Win32Form::Win32Form(RunPlatform& runPlatform, RunRecorder& runRecorder,
                      WindowPlatform& windowPlatform, UserPrompt& prompt, OpenFileChooser& chooser,
                      std::u16string settingsPath, std::u16string sellerSiteBase)
     : chooser_(chooser),
       dpi_((SetProcessDPIAware(), SystemDpi())),
-      font_(SystemUiFont()),
+      font_(FittedUiFont()),
       controller_(*this, runPlatform, runRecorder, windowPlatform, prompt, std::move(settingsPath),
                   std::move(sellerSiteBase)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -194,7 +264,7 @@ Win32Form::Win32Form(RunPlatform& runPlatform, RunRecorder& runRecorder,
 
 Win32Form::~Win32Form() {
   if (IsWindow(window_)) DestroyWindow(window_);
-  if (font_ != nullptr) DeleteObject(font_);
+  if (font_ != nullptr && font_ != GetStockObject(DEFAULT_GUI_FONT)) DeleteObject(font_);
 }
 
 int Win32Form::Pixels(double twips) const {
@@ -238,11 +308,12 @@ void Win32Form::CreateControls() {
         windowClass = L"BUTTON";
         style |= WS_TABSTOP | BS_3STATE;
         break;
+      // A caption stays on its one line: a wrapped one loses its second line to the box.
       case Kind::kLabel:
-        style |= SS_LEFT | WS_CLIPSIBLINGS;
+        style |= SS_LEFTNOWORDWRAP | WS_CLIPSIBLINGS;
         break;
       case Kind::kLink:
-        style |= SS_LEFT | SS_NOTIFY | WS_CLIPSIBLINGS;
+        style |= SS_LEFTNOWORDWRAP | SS_NOTIFY | WS_CLIPSIBLINGS;
         break;
     }
     HWND control = CreateWindowExW(

@@ -18,7 +18,8 @@ namespace kobalist {
 
 // The tool's one window on Windows, of the system's own controls: a FormView of the form
 // controller. Geometry is the design's, in twips at the system's DPI; the font is the
-// system's message font. Settings are restored when it is built and saved when it closes.
+// system's message font, made smaller where a caption would not fit its control. Settings are
+// restored when it is built and saved when it closes.
 class Win32Form : public FormView {
  public:
   // The collaborators are borrowed and must outlive the window.
@@ -28,6 +29,9 @@ class Win32Form : public FormView {
   ~Win32Form() override;
   Win32Form(const Win32Form&) = delete;
   Win32Form& operator=(const Win32Form&) = delete;
+
+  // The face the windows made from now on use instead of the system's UI font.
+  static void SetUiFontFaceForTesting(std::wstring face);
 
   HWND Handle() const { return window_; }
   // The control of the design name given ("Commandopen", "TextFile", ...); null for none.
@@ -86,6 +90,11 @@ class Win32Form : public FormView {
   void OnCommand(int id, int notification);
   void OnClose();
   void TakeDrop(HDROP drop);
+
+  // The system's UI font, at the largest size up to its own at which every caption fits its
+  // control on one line and every field shows its whole line of text.
+  HFONT FittedUiFont() const;
+  bool CaptionsFit(HFONT font) const;
 
   // Twips to pixels at the system's DPI, and back.
   int Pixels(double twips) const;

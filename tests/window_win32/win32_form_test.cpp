@@ -317,6 +317,54 @@ TEST_F(Win32FormTest, LabelsLieUnderTheFieldsTheyOverlapAndLeaveTheLinesShowing)
   DeleteObject(shown);
 }
 
+// Under a wider face than the design's (Wine's Japanese locale gives a fixed-width one),
+// 「クグリ値差額：」 wrapped and lost its second line, and the fields cut off underscores: every
+// caption stays on one line inside its control, measured with the control's own font, and
+// every field holds its font's whole line.
+TEST_F(Win32FormTest, EveryCaptionFitsItsControlAndEveryFieldItsWholeLine) {
+  for (const std::wstring face : {L"", L"IPAGothic"}) {
+    SCOPED_TRACE(face.empty() ? "the system's face" : "IPAGothic");
+    Win32Form::SetUiFontFaceForTesting(face);
+    auto form = OpenWindow();
+    Win32Form::SetUiFontFaceForTesting(L"");
+    int checked = 0;
+    for (HWND control = GetWindow(form->Handle(), GW_CHILD); control != nullptr;
+         control = GetWindow(control, GW_HWNDNEXT)) {
+      wchar_t kind[32] = {};
+      GetClassNameW(control, kind, 32);
+      const std::wstring className = kind;
+      RECT client;
+      GetClientRect(control, &client);
+      HDC context = GetDC(control);
+      HGDIOBJ before =
+          SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+      TEXTMETRICW metrics{};
+      GetTextMetricsW(context, &metrics);
+      const std::u16string caption = Text(control);
+      const std::wstring text = WideText(caption);
+      SIZE extent{};
+      GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+      SelectObject(context, before);
+      ReleaseDC(control, context);
+      const LONG style = GetWindowLongW(control, GWL_STYLE);
+      if (_wcsicmp(kind, L"Static") == 0 && !caption.empty()) {
+        EXPECT_EQ(style & SS_TYPEMASK, SS_LEFTNOWORDWRAP) << ToUtf8(caption);
+        EXPECT_LE(extent.cx, client.right) << ToUtf8(caption);
+        ++checked;
+      } else if (_wcsicmp(kind, L"Button") == 0) {
+        const bool check = (style & BS_TYPEMASK) == BS_3STATE;
+        EXPECT_LE(extent.cx + (check ? GetSystemMetrics(SM_CXMENUCHECK) + 4 : 8), client.right)
+            << ToUtf8(caption);
+        ++checked;
+      } else if (_wcsicmp(kind, L"Edit") == 0) {
+        EXPECT_LE(metrics.tmHeight, client.bottom) << ToUtf8(caption);
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 10);
+  }
+}
+
 TEST_F(Win32FormTest, TheLinesAndTheRectangleAreDrawnInTheSystemsShadowColours) {
   auto form = OpenWindow();
   const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
