@@ -390,8 +390,10 @@ TEST_F(Win32FormTest, TheLinesAndTheRectangleAreDrawnInTheSystemsShadowColours) 
   }
   // Every pixel of the rectangle's edges, also where the labels lie over it (最終行 over its
   // bottom edge).
-  const int left = Pixels(3360), top = Pixels(3360);
-  const int right = Pixels(3360 + 2175) - 1, bottom = Pixels(3360 + 975) - 1;
+  const int left = Pixels(3360);
+  const int top = Pixels(3360);
+  const int right = Pixels(3360 + 2175) - 1;
+  const int bottom = Pixels(3360 + 975) - 1;
   int missing = 0;
   for (int x = left; x <= right; ++x) {
     missing += GetPixel(context, x, top) != darkShadow;

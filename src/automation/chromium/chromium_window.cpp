@@ -230,8 +230,8 @@ void ChromiumWindow::AwaitPage(PageSession& session, const std::function<bool()>
       connection.bounds().pageLoad, chromium_texts::kAwaitLoad);
 }
 
-json ChromiumWindow::RunOnDocument(const char* function, json arguments, const std::string& doing,
-                                   const std::string& elementName) {
+json ChromiumWindow::RunOnDocument(const char* function, const json& arguments,
+                                   const std::string& doing, const std::string& elementName) {
   PageSession& session = Session();
   auto reply = CallOnDocument(session, function, arguments, false);
   // A document that took the loaded one's place (a page replacing itself from its load

@@ -40,7 +40,7 @@ class ChromiumWindow : public BrowserWindow {
                                            nlohmann::json arguments, bool awaitPromise);
   // The function's answer; throws OperationFailure, naming what was being done, for a
   // protocol error, a script exception or a status other than "ok".
-  nlohmann::json RunOnDocument(const char* function, nlohmann::json arguments,
+  nlohmann::json RunOnDocument(const char* function, const nlohmann::json& arguments,
                                const std::string& doing, const std::string& elementName = {});
   std::u16string RootMarkup(bool outer);
   // The network error that the browser's error page in the frame names.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -89,7 +90,9 @@ std::string ProcFile(const std::filesystem::path& path) {
 
 // The browser's renderers, ended as a crash ends them: children of its zygote, which is its
 // own child.
-void KillRenderersOf(pid_t browser) {
+// How many it ended.
+int KillRenderersOf(pid_t browser) {
+  int killed = 0;
   const auto parentOf = [](const std::string& pid) {
     const std::string text = ProcFile("/proc/" + pid + "/stat");
     const size_t end = text.rfind(')');
@@ -110,8 +113,9 @@ void KillRenderersOf(pid_t browser) {
     for (int depth = 0; depth < 3 && ancestor > 1 && ancestor != browser; ++depth) {
       ancestor = parentOf(std::to_string(ancestor));
     }
-    if (ancestor == browser) kill(std::stoi(pid), SIGKILL);
+    if (ancestor == browser && kill(std::stoi(pid), SIGKILL) == 0) ++killed;
   }
+  return killed;
 }
 
 struct Wait {
@@ -190,7 +194,7 @@ class ChromiumRowFaultsTest : public ::testing::TestWithParam<std::tuple<Wait, F
         if (fault == Fault::kCloseWindow) {
           outside_.CloseWindowsForTesting("127.0.0.1");
         } else if (fault == Fault::kCrashPage) {
-          KillRenderersOf(browser);
+          killed_ = KillRenderersOf(browser);
         } else {
           kill(browser, SIGKILL);
         }
@@ -225,8 +229,17 @@ class ChromiumRowFaultsTest : public ::testing::TestWithParam<std::tuple<Wait, F
     const std::u16string id = pages.ExtractExhibitId();
     pages.OpenUpdatePage(id);
     pages.SubmitUpdate(u"990", std::u16string(u"5"), sent);
-    // A fault during the last wait may come after it: the next page meets it.
-    pages.OpenListingPage();
+    page_ = &page;
+  }
+
+  // The row's next page, which meets a fault that came after the row's last wait.
+  void OpenNextPage() {
+    MarketplacePages(*page_, SellerSiteAddresses(FromUtf8(server_.BaseUrl()))).OpenListingPage();
+  }
+
+  FailureKind ExpectedKind(Fault fault) const {
+    return fault == Fault::kKillBrowser ? FailureKind::kApplicationGone
+                                        : FailureKind::kWindowClosed;
   }
 
   HeadlessChromium chromium_;
@@ -241,6 +254,8 @@ class ChromiumRowFaultsTest : public ::testing::TestWithParam<std::tuple<Wait, F
     options.profileDir = chromium_.ProfileDir();
     return options;
   }()};
+  PageDriver* page_ = nullptr;
+  std::atomic<int> killed_ = 0;
   std::mutex faultMutex_;
   bool armed_ = false;
   std::thread fault_;
@@ -257,14 +272,15 @@ TEST_P(ChromiumRowFaultsTest, FaultAtTheWaitFailsTheRowWithoutHanging) {
     ExitIfHung guard(std::string(wait.step) + " repeat " + std::to_string(repeat));
     try {
       RunRow();
-      // The browser drops a close that meets a navigation; the row may then go on.
       DisarmFault();
-      EXPECT_TRUE(fault == Fault::kCloseWindow && WindowStillOpen()) << "went on after the fault";
+      // The fault came after the row's last wait, or missed the tab: the browser drops a close
+      // that meets a navigation, and a renderer that was ended may have been a spare one.
+      OpenNextPage();
+      EXPECT_TRUE(fault != Fault::kKillBrowser && WindowStillOpen())
+          << "went on after the fault; renderers ended: " << killed_;
     } catch (const OperationFailure& failure) {
       DisarmFault();
-      EXPECT_EQ(failure.kind(), fault == Fault::kKillBrowser ? FailureKind::kApplicationGone
-                                                             : FailureKind::kWindowClosed)
-          << failure.what();
+      EXPECT_EQ(failure.kind(), ExpectedKind(fault)) << failure.what();
     }
   }
 }
