@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "settings_file_fixture.h"
 
@@ -74,6 +76,38 @@ TEST_F(SettingsFileTest, TheTemporaryFileOfASaveInARunningProgramStays) {
   folder_.Put(running, "[Data]\r\nK=in progress");
   ASSERT_TRUE(SetINIValue(u"2", u"K", u"Data", ini_));
   EXPECT_EQ(folder_.Bytes(running), "[Data]\r\nK=in progress");
+}
+
+// Saves killed in the middle of their write (kill -9, two writers on one file, the file-size
+// signal) leave their temporary files; the next save removes them all, so none accumulates.
+TEST_F(SettingsFileTest, SavesKilledMidWriteLeaveNothingOnceTheNextSaveIsDone) {
+  Put("[Data]\r\nK=1\r\n");
+  const auto saving = [&](bool sizeLimited) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (sizeLimited) {
+        rlimit limit{8, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      for (int n = 0;; ++n) SetINIValue(std::u16string(n % 50 + 20, u'v'), u"K", u"Data", ini_);
+    }
+    return child;
+  };
+  for (int round = 0; round < 30; ++round) {
+    std::vector<pid_t> writers = {saving(false), saving(false)};
+    if (round % 10 == 0) writers.push_back(saving(true));
+    usleep(static_cast<useconds_t>(500 + round * 97 % 3000));
+    for (const pid_t writer : writers) {
+      kill(writer, SIGKILL);
+      waitpid(writer, nullptr, 0);
+    }
+  }
+  ASSERT_TRUE(SetINIValue(u"2", u"K", u"Data", ini_));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Root())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"kobalist.ini"});
 }
 
 }  // namespace
