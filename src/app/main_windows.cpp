@@ -1,7 +1,8 @@
 // kobalist.exe: the Win32 window over this platform's adapters (Excel through COM, Edge or
 // Chrome through DevTools), all on the one thread that holds COM's apartment.
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 #include <exception>
 #include <string>

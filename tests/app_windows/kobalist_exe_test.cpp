@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/program_version.h"
 #include "base/text_encoding.h"
 #include "settings/settings_file.h"
 #include "tests/support/temp_dir.h"
@@ -35,17 +36,18 @@ std::u16string Text(HWND window) {
 
 struct Search {
   DWORD process;
+  const wchar_t* windowClass;
   HWND found = nullptr;
 };
 
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM search) {
+BOOL CALLBACK FindWindowOfClass(HWND window, LPARAM search) {
   auto* s = reinterpret_cast<Search*>(search);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   wchar_t windowClass[64] = {};
   GetClassNameW(window, windowClass, 64);
   if (process == s->process && IsWindowVisible(window) &&
-      std::wstring_view(windowClass) == L"Kobalist.Form1") {
+      std::wstring_view(windowClass) == s->windowClass) {
     s->found = window;
     return FALSE;
   }
@@ -101,11 +103,12 @@ class KobalistExeTest : public ::testing::Test {
 
   std::u16string Ini() const { return (dir_.Path() / "kobalist.ini").u16string(); }
 
-  // Starts the program from another working folder, and waits for its window.
-  HWND Start() {
+  // Starts the program from another working folder, and waits for its window: the main
+  // window, or the message box (class "#32770") that the arguments ask for.
+  HWND Start(const std::wstring& arguments = L"", const wchar_t* windowClass = L"Kobalist.Form1") {
     const fs::path elsewhere = dir_.Path() / "elsewhere";
     fs::create_directory(elsewhere);
-    std::wstring commandLine = L"\"" + program_.wstring() + L"\"";
+    std::wstring commandLine = L"\"" + program_.wstring() + L"\"" + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(program_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -113,11 +116,11 @@ class KobalistExeTest : public ::testing::Test {
       ADD_FAILURE() << "kobalist.exe did not start: " << GetLastError();
       return nullptr;
     }
-    Search search{process_.dwProcessId};
+    Search search{process_.dwProcessId, windowClass};
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (search.found == nullptr && std::chrono::steady_clock::now() < until &&
            WaitForSingleObject(process_.hProcess, 100) == WAIT_TIMEOUT) {
-      EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+      EnumWindows(FindWindowOfClass, reinterpret_cast<LPARAM>(&search));
     }
     return search.found;
   }
@@ -171,6 +174,38 @@ TEST_F(KobalistExeTest, ShowsItsWindowWithTheSettingsBesideItAndSavesThemBackAtC
   EXPECT_EQ(std::stod(ToUtf8(GetINIValue(u"TOP", u"LOCATION", Ini()))), 1500);
   // Nothing went to the working folder.
   EXPECT_FALSE(fs::exists(dir_.Path() / "elsewhere" / "kobalist.ini"));
+}
+
+// A program without a console answers its options in a message box and ends when it is
+// closed, without opening its window: 0 for /? and --version, 2 for an unknown option.
+TEST_F(KobalistExeTest, OptionsAreAnsweredInAMessageBoxWithoutTheWindow) {
+  const struct {
+    const wchar_t* arguments;
+    std::string shown;
+    DWORD status;
+  } cases[] = {
+      {L" --version", "Kobalist " + ToUtf8(kProgramVersion), 0},
+      {L" /?", "Usage: kobalist", 0},
+      {L" --colour", "Usage: kobalist", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(FromWide(c.arguments)));
+    HWND box = Start(c.arguments, L"#32770");
+    ASSERT_NE(box, nullptr) << "no message box";
+    std::vector<HWND> children;
+    EnumChildWindows(box, AddChild, reinterpret_cast<LPARAM>(&children));
+    std::string shown;
+    for (HWND child : children) shown += ToUtf8(Text(child)) + "\n";
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(WaitForSingleObject(process_.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD status = 99;
+    GetExitCodeProcess(process_.hProcess, &status);
+    EXPECT_EQ(status, c.status);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+    process_ = {};
+  }
 }
 
 }  // namespace
