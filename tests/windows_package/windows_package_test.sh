@@ -2,7 +2,8 @@
 # The Windows installer and zip as a seller meets them, in the Wine session's prefix: the
 # installer run silently puts the programs, the Start-menu shortcut and the Add/Remove
 # Programs entry in place; the uninstaller run silently takes them away and leaves the
-# settings files; the zip holds the programs in a folder of their own.
+# settings files; the zip holds the programs in a folder of their own, with the guide and a
+# README.txt.
 #   windows_package_test.sh WINE_SESSION SETUP ZIP STAGE VERSION
 # STAGE: the folder of the programs as both carry them.
 set -euo pipefail
@@ -62,9 +63,12 @@ left=$(cd "$folder" && ls -A)
 [ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
 
 (cd "$scratch" && cmake -E tar xf "$zip")
-listed=$(cd "$scratch" && find . -type f | sort | tr '\n' ' ')
-[ "$listed" = "./Kobalist/kobalist-browser-relay.exe ./Kobalist/kobalist.exe " ] \
+listed=$(cd "$scratch" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+[ "$listed" = "./Kobalist/README.txt ./Kobalist/guide-ja.txt ./Kobalist/kobalist-browser-relay.exe ./Kobalist/kobalist.exe " ] \
   || fail "the zip holds $listed"
+grep -q 'kobalist-browser-relay.exe' "$scratch/Kobalist/README.txt" || fail "README.txt names no relay"
+cmp -s "$scratch/Kobalist/guide-ja.txt" "$(dirname "$0")/../../docs/guide-ja.md" \
+  || fail "the zip's guide is not docs/guide-ja.md"
 for program in "${programs[@]}"; do
   cmp -s "$scratch/Kobalist/$program" "$stage/$program" || fail "$program in the zip is not as built"
 done
