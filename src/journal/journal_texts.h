@@ -8,8 +8,15 @@ namespace kobalist::journal_texts {
 // The header line, one name per column.
 inline constexpr const char16_t* kColumns[] = {
     u"時刻", u"行",   u"出品ID", u"SKU",      u"取扱い中止",
-    u"処理", u"価格", u"在庫",   u"最低価格", u"内容",
+    u"処理", u"価格", u"在庫",   u"最低価格", u"判定", u"内容",
 };
+
+// Column 判定: what the price rule made of the row's price.
+inline constexpr char16_t kUndercut[] = u"値下げ";
+inline constexpr char16_t kMatchedLowest[] = u"最低価格に合わせる";
+inline constexpr char16_t kOutsideRange[] = u"範囲外のため据え置き";
+inline constexpr char16_t kNoLowestPrice[] = u"最低価格なし";
+inline constexpr char16_t kNoThreshold[] = u"クグリ値差額0のため据え置き";
 
 // The kind of line (column 処理) for the lines that are not rows.
 inline constexpr char16_t kStarted[] = u"開始";

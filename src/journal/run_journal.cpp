@@ -86,6 +86,27 @@ std::u16string DiscontinuedText(Submission cancel) {
   return u"";
 }
 
+std::u16string LowestPriceText(const RowRecord& row) {
+  return row.lowestPrice ? IntegerText(*row.lowestPrice) : u"";
+}
+
+std::u16string DecisionText(const std::optional<UndercutDecision>& decision) {
+  if (!decision) return u"";
+  switch (*decision) {
+    case UndercutDecision::kUndercut:
+      return texts::kUndercut;
+    case UndercutDecision::kMatchedLowest:
+      return texts::kMatchedLowest;
+    case UndercutDecision::kOutsideRange:
+      return texts::kOutsideRange;
+    case UndercutDecision::kNoLowestPrice:
+      return texts::kNoLowestPrice;
+    case UndercutDecision::kNoThreshold:
+      return texts::kNoThreshold;
+  }
+  return u"";
+}
+
 std::u16string SentFormText(SentForm form) {
   switch (form) {
     case SentForm::kDiscontinuedCancel:
@@ -124,7 +145,7 @@ void RunJournal::RunStarted(const std::u16string& workbookPath) {
     return Fail(FromUtf8(failure.what()));
   }
   Write({std::begin(texts::kColumns), std::end(texts::kColumns)}, /*withByteOrderMark=*/true);
-  Write({TimeText(start), u"", u"", u"", u"", texts::kStarted, u"", u"", u"",
+  Write({TimeText(start), u"", u"", u"", u"", texts::kStarted, u"", u"", u"", u"",
          u"Kobalist " + programVersion_ + texts::kSeparator + texts::kWorkbook + workbookPath});
 }
 
@@ -135,15 +156,15 @@ void RunJournal::RowsBegin(const RunOptions& options) {
 void RunJournal::FormSent(const RowRecord& row, SentForm form) {
   Write({TimeText(clock_.Now()), IntegerText(row.row), row.exhibitId, row.sku,
          DiscontinuedText(row.discontinuedCancel), texts::kSentUnanswered,
-         row.priceSent.value_or(u""), row.stockSent.value_or(u""),
-         row.undercutFrom ? IntegerText(*row.undercutFrom) : u"", SentFormText(form)});
+         row.priceSent.value_or(u""), row.stockSent.value_or(u""), LowestPriceText(row),
+         DecisionText(row.decision), SentFormText(form)});
 }
 
 void RunJournal::RowEnded(const RowRecord& row) {
   Write({TimeText(clock_.Now()), IntegerText(row.row), row.exhibitId, row.sku,
          DiscontinuedText(row.discontinuedCancel), OutcomeText(row.outcome),
-         row.priceSent.value_or(u""), row.stockSent.value_or(u""),
-         row.undercutFrom ? IntegerText(*row.undercutFrom) : u"", row.failureReport});
+         row.priceSent.value_or(u""), row.stockSent.value_or(u""), LowestPriceText(row),
+         DecisionText(row.decision), row.failureReport});
 }
 
 void RunJournal::RunEnded(const RunEnd& end) {
@@ -170,7 +191,7 @@ std::unique_ptr<JournalFile> RunJournal::CreateFile(const LocalTime& start) {
 
 void RunJournal::WriteLine(std::optional<int32_t> row, const std::u16string& kind,
                            const std::u16string& text) {
-  Write({TimeText(clock_.Now()), RowText(row), u"", u"", u"", kind, u"", u"", u"", text});
+  Write({TimeText(clock_.Now()), RowText(row), u"", u"", u"", kind, u"", u"", u"", u"", text});
 }
 
 void RunJournal::Write(const std::vector<std::u16string>& fields, bool withByteOrderMark) {

@@ -261,9 +261,11 @@ class RunSteps {
 
     Step(run_texts::kStepApplyUndercut);
     const RunOptions options = host_.CurrentOptions();
-    const std::u16string sheetPrice = sheet.price;
-    sheet.price =
-        rule.ApplyUndercut(sheet.price, options.undercutThresholdText, options.undercutAmountText);
+    const UndercutResult undercut =
+        rule.DecideUndercut(sheet.price, options.undercutThresholdText, options.undercutAmountText);
+    sheet.price = undercut.price;
+    if (rule.lowestPriceShown()) record_->lowestPrice = rule.lowestPrice();
+    record_->decision = undercut.decision;
 
     Step(run_texts::kStepSubmitUpdate);
     const std::optional<std::u16string> stock =
@@ -273,7 +275,6 @@ class RunSteps {
     pages.SubmitUpdate(sheet.price, stock, [&] {
       record_->priceSent = sheet.price;
       record_->stockSent = stock;
-      if (sheet.price != sheetPrice) record_->undercutFrom = rule.lowestPrice();
       onSent();
     });
     record_->update = Submission::kAnswered;

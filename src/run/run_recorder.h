@@ -5,6 +5,7 @@
 #include <string>
 
 #include "run/run_options.h"
+#include "run/undercut_rule.h"
 
 namespace kobalist {
 
@@ -39,7 +40,8 @@ struct RowRecord {
   RowOutcome outcome = RowOutcome::kFailed;
   std::optional<std::u16string> priceSent;  // set as the update is sent
   std::optional<std::u16string> stockSent;  // none when the stock was kept
-  std::optional<int32_t> undercutFrom;      // the lowest price an undercut price came from
+  std::optional<int32_t> lowestPrice;       // the lowest price the update page showed
+  std::optional<UndercutDecision> decision;  // what the price rule made of the row's price
   std::u16string failureReport;             // the report the user was shown
 };
 

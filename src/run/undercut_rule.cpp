@@ -66,10 +66,16 @@ void UndercutRule::UpdateLowestPrice(const std::u16string& pageText) {
 std::u16string UndercutRule::ApplyUndercut(const std::u16string& price,
                                            const std::u16string& undercutThresholdText,
                                            const std::u16string& undercutAmountText) const {
+  return DecideUndercut(price, undercutThresholdText, undercutAmountText).price;
+}
+
+UndercutResult UndercutRule::DecideUndercut(const std::u16string& price,
+                                            const std::u16string& undercutThresholdText,
+                                            const std::u16string& undercutAmountText) const {
   const int32_t threshold =
       ReadWindowInteger(undercutThresholdText, run_texts::kUndercutThresholdField);
   const int32_t amount = ReadWindowInteger(undercutAmountText, run_texts::kUndercutAmountField);
-  if (threshold == 0) return price;
+  if (threshold == 0) return {price, UndercutDecision::kNoThreshold};
 
   // The price must read as a number before a missing lowest price may leave it unchanged.
   std::optional<double> priceValue = ReadNumber(price);
@@ -77,7 +83,7 @@ std::u16string UndercutRule::ApplyUndercut(const std::u16string& price,
     throw OperationFailure(FailureKind::kInputUnreadable,
                            run_texts::NumberUnreadable(run_texts::kPriceColumn, price));
   }
-  if (!lowestPriceShown_) return price;
+  if (!lowestPriceShown_) return {price, UndercutDecision::kNoLowestPrice};
   std::optional<int32_t> difference = RoundToInt32(*priceValue - lowestPrice_);
   if (!difference) {
     throw OperationFailure(FailureKind::kNumberOutOfRange,
@@ -86,12 +92,15 @@ std::u16string UndercutRule::ApplyUndercut(const std::u16string& price,
 
   if (amount != 0) {
     if (*difference >= 1 && *difference < threshold) {
-      return SubmittablePrice(static_cast<int64_t>(lowestPrice_) - amount);
+      return {SubmittablePrice(static_cast<int64_t>(lowestPrice_) - amount),
+              UndercutDecision::kUndercut};
     }
-    return price;
+    return {price, UndercutDecision::kOutsideRange};
   }
-  if (*difference <= threshold) return SubmittablePrice(lowestPrice_);
-  return price;
+  if (*difference <= threshold) {
+    return {SubmittablePrice(lowestPrice_), UndercutDecision::kMatchedLowest};
+  }
+  return {price, UndercutDecision::kOutsideRange};
 }
 
 }  // namespace kobalist

@@ -211,7 +211,7 @@ class WholeToolTest : public ::testing::Test {
     std::sort(journals.begin(), journals.end());
     std::vector<std::vector<std::string>> ordered;
     for (auto& [start, lines] : journals) {
-      EXPECT_EQ(lines.front(), "行|出品ID|SKU|取扱い中止|処理|価格|在庫|最低価格|内容");
+      EXPECT_EQ(lines.front(), "行|出品ID|SKU|取扱い中止|処理|価格|在庫|最低価格|判定|内容");
       ordered.push_back(std::move(lines));
     }
     return ordered;
@@ -263,7 +263,7 @@ class WholeToolTest : public ::testing::Test {
         }
         const std::string& action = field[4];
         if (field[0].empty() || action != "送信済み・結果未確認") continue;
-        const std::string& form = field[8];
+        const std::string& form = field[9];
         if (form != "価格・在庫の更新を送信") {
           EXPECT_NE(take("/cancel_exhibit/", line).at("path").get<std::string>().find(field[1]),
                     std::string::npos)
@@ -390,28 +390,32 @@ TEST_F(WholeToolTest, TwoRunsCoverEveryBranchAndTheSettingsAreWrittenAtClose) {
   const auto journals = Journals();
   ASSERT_EQ(journals.size(), 2u);
   const std::string workbook =
-      "||||開始||||Kobalist " + ToUtf8(kProgramVersion) + "、ワークブック：" + workbook_.string();
+      "||||開始|||||Kobalist " + ToUtf8(kProgramVersion) + "、ワークブック：" + workbook_.string();
   EXPECT_THAT(
       RowLines(journals[0]),
       ::testing::ElementsAre(
           ::testing::_, workbook,
-          "||||設定||||開始行：2、最終行：30、対象コード：出品ID、クグリ値差額：50、クグリ値：1、"
+          "||||設定|||||開始行：2、最終行：30、対象コード：出品ID、クグリ値差額：50、クグリ値：1、"
           "在庫０商品を出品取消：する、在庫数を変更しない：しない",
-          "2|20000001|S-01||更新|979|5|980|", "3|20000002|S-02||更新|3000|2||",
-          "4|20000003|S-03||在庫0で出品取消・行を赤く||||",
-          "5|20000004|S-04|取消|情報なし（送信せず）||||",
-          "6|20000005|S-05|取消|在庫0・取消対象なし・行を赤く||||",
-          "7|20000006|S-06||更新|1199|2.5|1200|", "8|20000007|S-07||更新|1200|-1||",
-          "9|20000003|S-03||情報なし（送信せず）||||", "10||||終了||||データの終わり"));
+          "2|20000001|S-01||更新|979|5|980|値下げ|",
+          "3|20000002|S-02||更新|3000|2|2000|範囲外のため据え置き|",
+          "4|20000003|S-03||在庫0で出品取消・行を赤く|||||",
+          "5|20000004|S-04|取消|情報なし（送信せず）|||||",
+          "6|20000005|S-05|取消|在庫0・取消対象なし・行を赤く|||||",
+          "7|20000006|S-06||更新|1199|2.5|1200|値下げ|",
+          "8|20000007|S-07||更新|1200|-1|1200|範囲外のため据え置き|",
+          "9|20000003|S-03||情報なし（送信せず）|||||", "10||||終了|||||データの終わり"));
   EXPECT_THAT(
       RowLines(journals[1]),
       ::testing::ElementsAre(
           ::testing::_, workbook,
-          "||||設定||||開始行：13、最終行：16、対象コード：SKU、クグリ値差額：0、クグリ値：0、"
+          "||||設定|||||開始行：13、最終行：16、対象コード：SKU、クグリ値差額：0、クグリ値：0、"
           "在庫０商品を出品取消：しない、在庫数を変更しない：する",
-          "13|20000011|S-11||更新|4500|||", "14|20000012|S-12||在庫0・処理なし||||",
-          "15|20000013|S-13|取消|情報なし（送信せず）||||", "16|29999999|S-14||更新|380|||",
-          "16||||終了||||最終行まで処理"));
+          "13|20000011|S-11||更新|4500||4000|クグリ値差額0のため据え置き|",
+          "14|20000012|S-12||在庫0・処理なし|||||",
+          "15|20000013|S-13|取消|情報なし（送信せず）|||||",
+          "16|29999999|S-14||更新|380||390|クグリ値差額0のため据え置き|",
+          "16||||終了|||||最終行まで処理"));
   ExpectJournalsMatchWhatTheMarketplaceReceived(journals);
   EXPECT_TRUE(Office().IsModified(workbook_.u16string()));
 
@@ -502,7 +506,7 @@ TEST_F(WholeToolTest, TheStopCommandEndsTheRunBetweenTwoRows) {
   const auto journals = Journals();
   ASSERT_EQ(journals.size(), 1u);
   EXPECT_EQ(RowLines(journals[0]).size(), 7u);  // header, start, settings, rows 2 to 4, end
-  EXPECT_EQ(journals[0].back(), "5||||終了||||停止");
+  EXPECT_EQ(journals[0].back(), "5||||終了|||||停止");
   ExpectJournalsMatchWhatTheMarketplaceReceived(journals);
   for (int i = 1; i <= 8; ++i) {
     const std::string id = std::to_string(30000000 + i);
@@ -532,8 +536,8 @@ TEST_F(WholeToolTest, APageWithoutAnElementStopsTheRunNamingTheRowAndTheStep) {
   ASSERT_EQ(journals.size(), 1u);
   const auto lines = RowLines(journals[0]);
   ASSERT_EQ(lines.size(), 7u);  // header, start, settings, rows 2 to 4, end
-  EXPECT_EQ(lines[5], "4|30000003|P-3||失敗||||" + message);
-  EXPECT_EQ(lines[6], "4||||終了||||失敗：" + message);
+  EXPECT_EQ(lines[5], "4|30000003|P-3||失敗|||400|クグリ値差額0のため据え置き|" + message);
+  EXPECT_EQ(lines[6], "4||||終了|||||失敗：" + message);
   ExpectJournalsMatchWhatTheMarketplaceReceived(journals);
   EXPECT_EQ(ListingState("30000001").at("stock"), "1");
   EXPECT_EQ(ListingState("30000001").at("price"), "1001");

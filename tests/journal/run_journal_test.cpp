@@ -69,12 +69,13 @@ TEST_F(RunJournalTest, ARunIsOneTableWithHeaderStartSettingsRowsAndEnd) {
   RowRecord undercut = Row(2, RowOutcome::kUpdated);
   undercut.priceSent = u"979";
   undercut.stockSent = u"5";
-  undercut.undercutFrom = 980;
+  undercut.lowestPrice = 980;
+  undercut.decision = UndercutDecision::kUndercut;
   clock_.now.second = 3;
   journal_.RowEnded(undercut);
   // Each row is in the file as soon as it has ended.
   EXPECT_EQ(Lines(folder_.files.at("20261222-154001.csv")).back(),
-            "2026-12-22 15:40:03,2,20000001,S-01,,更新,979,5,980,");
+            "2026-12-22 15:40:03,2,20000001,S-01,,更新,979,5,980,値下げ,");
 
   RowRecord discontinued = Row(3, RowOutcome::kNoInformation, u"20000004", u"S-04");
   discontinued.discontinuedCancel = Submission::kAnswered;
@@ -97,19 +98,19 @@ TEST_F(RunJournalTest, ARunIsOneTableWithHeaderStartSettingsRowsAndEnd) {
   EXPECT_THAT(
       Lines(file.substr(3)),
       ElementsAre(
-          "時刻,行,出品ID,SKU,取扱い中止,処理,価格,在庫,最低価格,内容",
-          "2026-12-22 15:40:01,,,,,開始,,,,Kobalist 1.2.3、ワークブック：/home/seller/出品.xlsx",
-          "2026-12-22 15:40:02,,,,,設定,,,,開始行：2、最終行：30、対象コード：出品ID、"
+          "時刻,行,出品ID,SKU,取扱い中止,処理,価格,在庫,最低価格,判定,内容",
+          "2026-12-22 15:40:01,,,,,開始,,,,,Kobalist 1.2.3、ワークブック：/home/seller/出品.xlsx",
+          "2026-12-22 15:40:02,,,,,設定,,,,,開始行：2、最終行：30、対象コード：出品ID、"
           "クグリ値差額：50、クグリ値：1、在庫０商品を出品取消：する、在庫数を変更しない：しない",
-          "2026-12-22 15:40:03,2,20000001,S-01,,更新,979,5,980,",
-          "2026-12-22 15:40:03,3,20000004,S-04,取消,情報なし（送信せず）,,,,",
-          "2026-12-22 15:40:03,4,20000003,S-03,,在庫0で出品取消・行を赤く,,,,",
-          "2026-12-22 15:40:03,5,20000005,S-05,,在庫0・取消対象なし・行を赤く,,,,",
-          "2026-12-22 15:40:03,6,20000012,\"S,12\",,在庫0・処理なし,,,,",
-          "2026-12-22 15:40:03,7,20000011,\"say \"\"hi\"\"\",,更新,4500,,,",
-          "2026-12-22 15:40:03,8,20000014,,,失敗,,,,\"8行目の価格・在庫の送信で失敗したため、"
+          "2026-12-22 15:40:03,2,20000001,S-01,,更新,979,5,980,値下げ,",
+          "2026-12-22 15:40:03,3,20000004,S-04,取消,情報なし（送信せず）,,,,,",
+          "2026-12-22 15:40:03,4,20000003,S-03,,在庫0で出品取消・行を赤く,,,,,",
+          "2026-12-22 15:40:03,5,20000005,S-05,,在庫0・取消対象なし・行を赤く,,,,,",
+          "2026-12-22 15:40:03,6,20000012,\"S,12\",,在庫0・処理なし,,,,,",
+          "2026-12-22 15:40:03,7,20000011,\"say \"\"hi\"\"\",,更新,4500,,,,",
+          "2026-12-22 15:40:03,8,20000014,,,失敗,,,,,\"8行目の価格・在庫の送信で失敗したため、"
           "処理を中止しました。\n原因：x\"",
-          "2026-12-22 15:41:03,8,,,,終了,,,,\"失敗：8行目の価格・在庫の送信で失敗したため、"
+          "2026-12-22 15:41:03,8,,,,終了,,,,,\"失敗：8行目の価格・在庫の送信で失敗したため、"
           "処理を中止しました。\n原因：x\""));
   EXPECT_EQ(journal_.TakeWriteFailure(), u"");
 }
@@ -122,7 +123,7 @@ TEST_F(RunJournalTest, AFormIsOnRecordAsItGoesOutAndTheRowSaysWhatCameOfIt) {
   row.discontinuedCancel = Submission::kUnanswered;
   journal_.FormSent(row, SentForm::kDiscontinuedCancel);
   EXPECT_EQ(Lines(folder_.files.at("20261222-154001.csv")).back(),
-            "2026-12-22 15:40:01,2,20000001,S-01,送信済み・結果未確認,送信済み・結果未確認,,,,"
+            "2026-12-22 15:40:01,2,20000001,S-01,送信済み・結果未確認,送信済み・結果未確認,,,,,"
             "取扱い中止の出品の取消を送信");
   row.discontinuedCancel = Submission::kAnswered;
   row.priceSent = u"979";
@@ -130,13 +131,13 @@ TEST_F(RunJournalTest, AFormIsOnRecordAsItGoesOutAndTheRowSaysWhatCameOfIt) {
   row.update = Submission::kUnanswered;
   journal_.FormSent(row, SentForm::kUpdate);
   EXPECT_EQ(Lines(folder_.files.at("20261222-154001.csv")).back(),
-            "2026-12-22 15:40:01,2,20000001,S-01,取消,送信済み・結果未確認,979,5,,"
+            "2026-12-22 15:40:01,2,20000001,S-01,取消,送信済み・結果未確認,979,5,,,"
             "価格・在庫の更新を送信");
   RowRecord before = Row(3, RowOutcome::kNoInformation);
   before.discontinuedCancel = Submission::kNotNeeded;
   journal_.RowEnded(before);
   EXPECT_EQ(Lines(folder_.files.at("20261222-154001.csv")).back(),
-            "2026-12-22 15:40:01,3,20000001,S-01,取消済み,情報なし（送信せず）,,,,");
+            "2026-12-22 15:40:01,3,20000001,S-01,取消済み,情報なし（送信せず）,,,,,");
 }
 
 TEST_F(RunJournalTest, EveryRunHasAFileOfItsOwnAndItsEndSaysHowItEnded) {
@@ -145,11 +146,11 @@ TEST_F(RunJournalTest, EveryRunHasAFileOfItsOwnAndItsEndSaysHowItEnded) {
     std::optional<int32_t> row;
     const char* line;
   } runs[] = {
-      {RunEnding::kNoWorkbookChosen, std::nullopt, ",,,,,終了,,,,ワークブック未指定"},
-      {RunEnding::kLoginCancelled, std::nullopt, ",,,,,終了,,,,ログインでキャンセル"},
-      {RunEnding::kEndOfData, 10, ",10,,,,終了,,,,データの終わり"},
-      {RunEnding::kFinalRow, 21, ",21,,,,終了,,,,最終行まで処理"},
-      {RunEnding::kStopped, 5, ",5,,,,終了,,,,停止"},
+      {RunEnding::kNoWorkbookChosen, std::nullopt, ",,,,,終了,,,,,ワークブック未指定"},
+      {RunEnding::kLoginCancelled, std::nullopt, ",,,,,終了,,,,,ログインでキャンセル"},
+      {RunEnding::kEndOfData, 10, ",10,,,,終了,,,,,データの終わり"},
+      {RunEnding::kFinalRow, 21, ",21,,,,終了,,,,,最終行まで処理"},
+      {RunEnding::kStopped, 5, ",5,,,,終了,,,,,停止"},
   };
   for (const auto& run : runs) {
     journal_.RunStarted(u"C:\\");

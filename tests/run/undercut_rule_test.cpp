@@ -105,6 +105,29 @@ TEST(UndercutRuleTest, AppliesTheRuleAtLowestPrice100) {
   }
 }
 
+// The decision the journal's 判定 shows, one case for each way the rule goes.
+TEST(UndercutRuleTest, SaysWhichWayItDecided) {
+  const struct {
+    const char16_t* page;
+    const char16_t* threshold;
+    const char16_t* amount;
+    UndercutDecision decision;
+  } cases[] = {
+      {u"最低価格：100円", u"10", u"1", UndercutDecision::kUndercut},
+      {u"最低価格：100円", u"10", u"0", UndercutDecision::kMatchedLowest},
+      {u"最低価格：100円", u"3", u"1", UndercutDecision::kOutsideRange},
+      {u"最低価格：―円", u"10", u"1", UndercutDecision::kNoLowestPrice},
+      {u"最低価格：100円", u"0", u"1", UndercutDecision::kNoThreshold},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.decision));
+    const UndercutRule rule = RuleAt(c.page);
+    const UndercutResult result = rule.DecideUndercut(u"105", c.threshold, c.amount);
+    EXPECT_EQ(result.decision, c.decision);
+    EXPECT_EQ(result.price, rule.ApplyUndercut(u"105", c.threshold, c.amount));
+  }
+}
+
 TEST(UndercutRuleTest, LeavesThePriceAloneWhenTheLastPageShowedNoLowestPrice) {
   UndercutRule rule = RuleAt(u"最低価格：100円");
   rule.UpdateLowestPrice(u"最低価格：なし");
