@@ -121,28 +121,30 @@ inline std::u16string CellWithoutColumnLetters(std::u16string_view column,
 // Failures the run finds itself.
 inline std::u16string RowNumberUnreadable(std::u16string_view field, std::u16string_view text) {
   return std::u16string(field) + u"「" + std::u16string(text) +
-         u"」は行番号として読めません（32ビットの範囲の整数を入力してください）";
+         u"」は行番号として読めません（2,147,483,647 までの整数を入力してください）";
 }
 inline std::u16string IntegerUnreadable(std::u16string_view field, std::u16string_view text) {
   return std::u16string(field) + u"「" + std::u16string(text) +
-         u"」は整数として読めません（32ビットの範囲の数値を入力してください）";
+         u"」は数として読めません（-2,147,483,648〜2,147,483,647 "
+         u"円の範囲の数を半角で入力してください）";
 }
 inline std::u16string NumberUnreadable(std::u16string_view field, std::u16string_view text) {
   return std::u16string(field) + u"「" + std::u16string(text) + u"」は数値として読めません";
 }
 inline std::u16string PriceDifferenceOutOfRange(std::u16string_view price) {
   return u"価格「" + std::u16string(price) +
-         u"」と最低価格の差が32ビットの整数の範囲を超えています";
+         u"」と最低価格の差が扱える範囲（±2,147,483,647 円）を超えています";
 }
 inline std::u16string UndercutPriceOutOfRange(int64_t price) {
-  return u"クグリ値で求めた価格 " + IntegerText(price) + u" が32ビットの整数の範囲を超えています";
+  return u"クグリ値で求めた価格 " + IntegerText(price) +
+         u" 円が扱える範囲（±2,147,483,647 円）を超えています";
 }
 inline std::u16string UndercutPriceBelowOneYen(int64_t price) {
   return u"クグリ値で求めた価格 " + IntegerText(price) + u" 円は1円未満のため送信しません";
 }
 inline constexpr char16_t kNoLowestPrice[] = u"更新ページに「最低価格」がありません";
 inline constexpr char16_t kLowestPriceOutOfRange[] =
-    u"更新ページの最低価格が32ビットの整数の範囲を超えています";
+    u"更新ページの最低価格が扱える範囲（2,147,483,647 円まで）を超えています";
 inline std::u16string CellValueNotText(std::u16string_view shown) {
   return u"真偽値・日付・エラー値（" + std::u16string(shown) + u"）は文字として扱えません";
 }
