@@ -11,7 +11,7 @@ KOBALIST_PACKAGES=(
   xvfb xauth openbox libxcb1-dev
   curl
   g++-mingw-w64-x86-64-posix googletest wine wine64 nsis fonts-wine
-  dpkg-dev desktop-file-utils appstream
+  dpkg-dev desktop-file-utils appstream lintian
   clang-format clang-tidy
 )
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree, unpacks it into a scratch root, checks what
-# it holds and declares, validates its desktop entry and metainfo, and starts the installed
-# program on Qt's offscreen platform.
+# it holds and declares, runs lintian on it, validates its desktop entry and metainfo, and
+# starts the installed program on Qt's offscreen platform.
 #   package_install_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -32,6 +32,14 @@ for needed in libreoffice-calc chromium fonts-noto-cjk fonts-ipafont-gothic libq
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 if dpkg-deb -c "$deb" | grep -E '\.so(\.|$)'; then fail "the package bundles libraries"; fi
+
+# Debian's checks: nothing but what the package overrides with its reason.
+if command -v lintian >/dev/null; then
+  lintian "$deb" >"$scratch/lintian.log" 2>&1 || true
+  if grep -E '^[EW]: ' "$scratch/lintian.log"; then fail "lintian found the problems above"; fi
+  grep -q . <(dpkg-deb -c "$deb" | grep 'usr/share/man/man1/kobalist.1.gz') \
+    || fail "no manual page kobalist(1)"
+fi
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"

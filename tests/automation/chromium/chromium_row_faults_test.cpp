@@ -237,7 +237,7 @@ class ChromiumRowFaultsTest : public ::testing::TestWithParam<std::tuple<Wait, F
     MarketplacePages(*page_, SellerSiteAddresses(FromUtf8(server_.BaseUrl()))).OpenListingPage();
   }
 
-  FailureKind ExpectedKind(Fault fault) const {
+  static FailureKind ExpectedKind(Fault fault) {
     return fault == Fault::kKillBrowser ? FailureKind::kApplicationGone
                                         : FailureKind::kWindowClosed;
   }
