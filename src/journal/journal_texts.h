@@ -7,8 +7,8 @@ namespace kobalist::journal_texts {
 
 // The header line, one name per column.
 inline constexpr const char16_t* kColumns[] = {
-    u"時刻", u"行",   u"出品ID", u"SKU",      u"取扱い中止",
-    u"処理", u"価格", u"在庫",   u"最低価格", u"判定", u"内容",
+    u"時刻", u"行",   u"出品ID",   u"SKU",  u"取扱い中止", u"処理",
+    u"価格", u"在庫", u"最低価格", u"判定", u"内容",
 };
 
 // Column 判定: what the price rule made of the row's price.

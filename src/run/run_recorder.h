@@ -38,11 +38,11 @@ struct RowRecord {
   Submission zeroStockCancel = Submission::kNone;
   Submission update = Submission::kNone;
   RowOutcome outcome = RowOutcome::kFailed;
-  std::optional<std::u16string> priceSent;  // set as the update is sent
-  std::optional<std::u16string> stockSent;  // none when the stock was kept
-  std::optional<int32_t> lowestPrice;       // the lowest price the update page showed
+  std::optional<std::u16string> priceSent;   // set as the update is sent
+  std::optional<std::u16string> stockSent;   // none when the stock was kept
+  std::optional<int32_t> lowestPrice;        // the lowest price the update page showed
   std::optional<UndercutDecision> decision;  // what the price rule made of the row's price
-  std::u16string failureReport;             // the report the user was shown
+  std::u16string failureReport;              // the report the user was shown
 };
 
 enum class RunEnding {

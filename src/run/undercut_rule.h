@@ -7,11 +7,11 @@ namespace kobalist {
 
 // What the rule made of a row's price.
 enum class UndercutDecision {
-  kUndercut,        // 値下げ: the lowest price less the undercut amount
-  kMatchedLowest,   // 最低価格に合わせる: the lowest price itself (undercut amount 0)
-  kOutsideRange,    // 範囲外のため据え置き: the sheet's price, outside the threshold
-  kNoLowestPrice,   // 最低価格なし: the sheet's price, the page showing no lowest price
-  kNoThreshold,     // クグリ値差額0: the sheet's price, the rule being off
+  kUndercut,       // 値下げ: the lowest price less the undercut amount
+  kMatchedLowest,  // 最低価格に合わせる: the lowest price itself (undercut amount 0)
+  kOutsideRange,   // 範囲外のため据え置き: the sheet's price, outside the threshold
+  kNoLowestPrice,  // 最低価格なし: the sheet's price, the page showing no lowest price
+  kNoThreshold,    // クグリ値差額0: the sheet's price, the rule being off
 };
 
 struct UndercutResult {

@@ -351,7 +351,7 @@ TEST_F(BulkEditRunTest, EveryHandledRowIsRecordedWithWhatWasDoneAndSent) {
   AddRow(2, 10000002, u"B", CellValue::Number(2), CellValue::Number(120));  // undercut of 100
   AddRow(3, 10000003, u"C", CellValue::Number(2), CellValue::Number(900))   // no lowest price
       .lowestPriceMarkup = u"最低価格：―円";
-  AddRow(4, 10000004, u"D", CellValue::Number(3)).discontinued = true;      // then no information
+  AddRow(4, 10000004, u"D", CellValue::Number(3)).discontinued = true;  // then no information
   AddRow(5, 10000005, u"E", CellValue::Number(0));
   rows_.SetRow(6, {CellValue::Number(10000006), CellValue::Text(u"F"), CellValue::Number(0)});
   AddRow(7, 10000007, u"G", CellValue::Number(0));
@@ -373,12 +373,12 @@ TEST_F(BulkEditRunTest, EveryHandledRowIsRecordedWithWhatWasDoneAndSent) {
   EXPECT_EQ(recorder_.rowsBegun[0].finalRowText, u"9");
   std::vector<std::string> rows;
   for (const RowRecord& row : recorder_.rows) rows.push_back(Recorded(row));
-  EXPECT_THAT(rows, ElementsAre("2 10000002 B updated price=99 stock=2 lowest=100 undercut",
-                                "3 10000003 C updated price=900 stock=2 no lowest",
-                                "4 10000004 D discontinued no information",
-                                "5 10000005 E zero cancelled", "6 10000006 F zero not found",
-                                "7 10000007 G zero left",
-                                "8 10000008 H updated price=800 lowest=100 outside"));
+  EXPECT_THAT(rows,
+              ElementsAre("2 10000002 B updated price=99 stock=2 lowest=100 undercut",
+                          "3 10000003 C updated price=900 stock=2 no lowest",
+                          "4 10000004 D discontinued no information", "5 10000005 E zero cancelled",
+                          "6 10000006 F zero not found", "7 10000007 G zero left",
+                          "8 10000008 H updated price=800 lowest=100 outside"));
   ASSERT_EQ(recorder_.ends.size(), 1u);
   EXPECT_EQ(recorder_.ends[0].ending, RunEnding::kEndOfData);
   EXPECT_EQ(recorder_.ends[0].row, 9);
