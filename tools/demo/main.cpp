@@ -196,6 +196,12 @@ int RunWindow(const DemoArguments& args) {
     SaveScreenshot(form, session.program().spreadsheets(), workbook, args.screenshot);
     std::cout << "Screenshot: " << args.screenshot.string() << "\n";
   }
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(session.JournalFolderPath(), error)) {
+    if (entry.path().extension() == ".csv") {
+      std::cout << "Run journal: " << entry.path().string() << "\n";
+    }
+  }
   if (!args.statistics.empty()) {
     nlohmann::json stats =
         RunStatistics(session.spreadsheetCalls(), static_cast<int>(rows.size()), runEnd);
