@@ -13,6 +13,10 @@ namespace kobalist {
 // when there is none.
 std::string FindBrowserProgram(const std::string& chosen);
 
+// The browser's name as its user knows it, told by its program's file name: "Microsoft
+// Edge", "Google Chrome", "Chromium"; the file's own name for any other.
+std::string BrowserDisplayName(const std::string& executable);
+
 // The arguments this platform adds to every browser start of this process.
 std::vector<std::string> PlatformBrowserArguments();
 

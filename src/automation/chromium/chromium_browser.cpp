@@ -99,8 +99,10 @@ ChromiumInstance& ChromiumBrowser::Running() {
 
   const std::string profileDir = ProfileDir();
   std::optional<BrowserRelayConnection> relay = std::exchange(startedRelay_, std::nullopt);
-  instance_ = std::make_shared<ChromiumInstance>(
-      relay ? std::move(*relay) : ConnectRelay(profileDir), profileDir, options_.bounds);
+  BrowserRelayConnection connection = relay ? std::move(*relay) : ConnectRelay(profileDir);
+  const std::string browserName = BrowserName(connection);
+  instance_ = std::make_shared<ChromiumInstance>(std::move(connection), profileDir, options_.bounds,
+                                                 browserName);
   return *instance_;
 }
 
@@ -116,6 +118,16 @@ BrowserRelayConnection ChromiumBrowser::ConnectRelay(const std::string& profileD
 }
 
 std::string ChromiumBrowser::Executable() const { return FindBrowserProgram(options_.executable); }
+
+std::string ChromiumBrowser::BrowserName(const BrowserRelayConnection& relay) const {
+  if (relay.started) return BrowserDisplayName(relay.browserExecutable);
+  // A relay of before holds the browser this program would start.
+  try {
+    return BrowserDisplayName(Executable());
+  } catch (const OperationFailure&) {
+    return {};
+  }
+}
 
 std::vector<std::string> ChromiumBrowser::Arguments(const std::string& profileDir) const {
   std::vector<std::string> arguments = {

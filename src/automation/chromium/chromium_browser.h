@@ -75,6 +75,8 @@ class ChromiumBrowser : public BrowserApplication {
   std::string ProfileDir() const;
   BrowserRelayConnection ConnectRelay(const std::string& profileDir);
   std::string Executable() const;
+  // The name of the browser the relay holds, for failure texts; empty when unknown.
+  std::string BrowserName(const BrowserRelayConnection& relay) const;
   // Sends method to every tab whose address contains addressPart on a session of its own,
   // as something other than the adapter would; waits until the adapter sees each tab
   // crashed or not, as crashed says.

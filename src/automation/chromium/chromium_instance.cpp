@@ -10,11 +10,12 @@ namespace kobalist {
 using nlohmann::json;
 
 ChromiumInstance::ChromiumInstance(BrowserRelayConnection relay, const std::string& profileDir,
-                                   DevToolsBounds bounds)
+                                   DevToolsBounds bounds, const std::string& browserName)
     : relay_(std::move(relay)),
       connection_(
           std::move(relay_.stream), BrowserTabs::HandledEvents(),
           [this](const json& event) { tabs_.OnEvent(event); }, bounds) {
+  connection_.SetBrowserName(browserName);
   try {
     const std::vector<json> replies = connection_.CallAll(
         {{"Target.setDiscoverTargets", {{"discover", true}}}, {"SystemInfo.getProcessInfo"}});

@@ -18,8 +18,9 @@ class ChromiumInstance {
  public:
   // Opens the protocol on the relay's connection; throws OperationFailure when the
   // browser does not answer.
+  // browserName: the browser's name for failure texts, when known.
   ChromiumInstance(BrowserRelayConnection relay, const std::string& profileDir,
-                   DevToolsBounds bounds);
+                   DevToolsBounds bounds, const std::string& browserName);
   // Disconnects; the browser runs on.
   ~ChromiumInstance();
   ChromiumInstance(const ChromiumInstance&) = delete;

@@ -28,8 +28,10 @@ inline std::string ProfileFolderUnavailable(const std::string& path) {
 }
 
 // The browser, its windows and its answers.
-inline std::string BrowserEnded(const std::string& doing) {
-  return "ブラウザーが終了したため、操作できません（" + doing + "）。";
+// browser: the browser's name as its user knows it ("Microsoft Edge"); empty when unknown.
+inline std::string BrowserEnded(const std::string& browser, const std::string& doing) {
+  const std::string named = browser.empty() ? "ブラウザー" : "ブラウザー（" + browser + "）";
+  return named + "が終了したため、操作できません（" + doing + "）。";
 }
 inline constexpr char kAwaitingReply[] = "応答の待機";
 // A wait that heard nothing from the browser within its bound.

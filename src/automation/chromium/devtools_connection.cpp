@@ -244,8 +244,9 @@ void DevToolsConnection::CheckOpen(const std::string& doing) const {
   if (!open_) ThrowGone(doing);
 }
 
-void DevToolsConnection::ThrowGone(const std::string& doing) {
-  throw ChromiumFailure(FailureKind::kApplicationGone, chromium_texts::BrowserEnded(doing));
+void DevToolsConnection::ThrowGone(const std::string& doing) const {
+  throw ChromiumFailure(FailureKind::kApplicationGone,
+                        chromium_texts::BrowserEnded(browserName_, doing));
 }
 
 }  // namespace kobalist

@@ -53,6 +53,8 @@ class DevToolsConnection {
                      DevToolsBounds bounds = {});
 
   const DevToolsBounds& bounds() const { return bounds_; }
+  // The browser's name for failure texts ("Microsoft Edge"); unnamed until set.
+  void SetBrowserName(std::string name) { browserName_ = std::move(name); }
 
   // Sends the command and blocks until its reply, for at most bound (by default the reply
   // bound). Throws OperationFailure when the browser is gone, the session was closed before
@@ -108,12 +110,13 @@ class DevToolsConnection {
   void Dispatch(std::string_view text);
   // False for an event the program does not handle, told from the message's opening.
   bool MayBeHandled(std::string_view text) const;
-  [[noreturn]] static void ThrowGone(const std::string& doing);
+  [[noreturn]] void ThrowGone(const std::string& doing) const;
 
   std::unique_ptr<ByteStream> stream_;
   std::set<std::string, std::less<>> handledEvents_;
   EventHandler onEvent_;
   DevToolsBounds bounds_;
+  std::string browserName_;
   bool open_ = true;
   int nextId_ = 1;
   // Received bytes: [0, dispatched_) dispatched, [dispatched_, received_) still to come,

@@ -223,7 +223,7 @@ TEST(ChromiumBrowserTest, BrowserKilledMidOperationFailsClearlyAndStartsAnewLate
   auto started = std::chrono::steady_clock::now();
   std::string text = FailureText([&] { page.WaitForReady(); });
   killer.join();
-  EXPECT_THAT(text, HasSubstr("ブラウザーが終了した"));
+  EXPECT_THAT(text, HasSubstr("ブラウザー（Chromium）が終了した"));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
   EXPECT_THAT(FailureText([&] { page.ReadInnerHTML(); }), HasSubstr("終了した"));
   EXPECT_TRUE(relay::WaitForProcessEnd(relayPid, 10000)) << "the relay outlived its browser";
