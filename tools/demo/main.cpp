@@ -197,7 +197,8 @@ int RunWindow(const DemoArguments& args) {
     std::cout << "Screenshot: " << args.screenshot.string() << "\n";
   }
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(session.JournalFolderPath(), error)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(session.JournalFolderPath(), error)) {
     if (entry.path().extension() == ".csv") {
       std::cout << "Run journal: " << entry.path().string() << "\n";
     }
