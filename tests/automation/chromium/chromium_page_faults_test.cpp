@@ -8,15 +8,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "automation/browser_binding.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "hang_watch.h"
 #include "headless_chromium.h"
 #include "test_page_server.h"
 
@@ -26,6 +24,7 @@ namespace {
 using ::testing::AllOf;
 using ::testing::Contains;
 using testing::FailureText;
+using testing::HangWatch;
 using ::testing::HasSubstr;
 using testing::HeadlessChromium;
 using ::testing::Not;
@@ -53,30 +52,9 @@ int ClosedPort() {
 
 // Kills the browser when a wait has not ended in time, so that a hang fails the wait
 // instead of the whole test program.
-class HangGuard {
- public:
-  explicit HangGuard(pid_t browser)
-      : thread_([this, browser] {
-          std::unique_lock lock(mutex_);
-          if (!ended_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
-            kill(browser, SIGKILL);
-          }
-        }) {}
-  ~HangGuard() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    ended_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool done_ = false;
-  std::thread thread_;
-};
+HangWatch HangGuard(pid_t browser) {
+  return HangWatch(std::chrono::seconds(20), [browser] { kill(browser, SIGKILL); });
+}
 
 class ChromiumPageFaultsTest : public ::testing::Test {
  protected:
@@ -211,7 +189,7 @@ TEST_F(ChromiumPageFaultsTest, LaterProgramPassesOverATabThatCrashedBeforeItStar
   options.bounds.attach = std::chrono::seconds(2);
   ChromiumBrowser later(options);
   BrowserBinding laterBinding(later, prompt_);
-  HangGuard guard(chromium_.browser().ProcessId());
+  const HangWatch guard = HangGuard(chromium_.browser().ProcessId());
   status_.texts.clear();
   PageDriver& page =
       laterBinding.AcquireMarketplaceWindow(FromUtf8(server_.BaseUrl() + "/dmm/listing"), status_);
@@ -250,7 +228,7 @@ TEST_F(ChromiumPageFaultsTest, FormTargetingAnotherFrameOrWindowEndsTheWait) {
       {"<form method='post' action='/answer' target='elsewhere'>", "/blank", "別のウィンドウ"},
       {"<form action='javascript:void 0'>", "/blank", ""},
   };
-  HangGuard guard(chromium_.browser().ProcessId());
+  const HangWatch guard = HangGuard(chromium_.browser().ProcessId());
   for (const auto& c : cases) {
     server_.SetPage("/targeted",
                     Page(c.form + "<input name='k'></form><iframe name='answer' src='" +

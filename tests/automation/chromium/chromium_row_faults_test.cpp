@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +23,7 @@
 #include "automation/chromium/chromium_browser.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "hang_watch.h"
 #include "headless_chromium.h"
 #include "run/marketplace_pages.h"
 #include "run/seller_site_addresses.h"
@@ -32,6 +32,7 @@
 namespace kobalist {
 namespace {
 
+using testing::HangWatch;
 using testing::HeadlessChromium;
 using testing::IgnoredStatus;
 using testing::TestPageServer;
@@ -49,32 +50,12 @@ std::string Page(const std::string& signal, const std::string& body) {
 
 // Ends the test program when a case has not ended in time: a hung wait spins or blocks
 // for good, and only leaving the program gets past it.
-class ExitIfHung {
- public:
-  explicit ExitIfHung(std::string what)
-      : what_(std::move(what)), thread_([this] {
-          std::unique_lock lock(mutex_);
-          if (!ended_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) {
-            std::fprintf(stderr, "hung: %s\n", what_.c_str());
-            std::_Exit(3);
-          }
-        }) {}
-  ~ExitIfHung() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    ended_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::string what_;
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool done_ = false;
-  std::thread thread_;
-};
+HangWatch ExitIfHung(std::string what) {
+  return HangWatch(std::chrono::seconds(60), [what = std::move(what)] {
+    std::fprintf(stderr, "hung: %s\n", what.c_str());
+    std::_Exit(3);
+  });
+}
 
 enum class Fault { kCloseWindow, kCrashPage, kKillBrowser };
 
@@ -269,7 +250,8 @@ TEST_P(ChromiumRowFaultsTest, FaultAtTheWaitFailsTheRowWithoutHanging) {
     SCOPED_TRACE(std::string(wait.step) + ", repeat " + std::to_string(repeat) + ", after " +
                  std::to_string(delayMs) + " ms");
     ASSERT_NO_FATAL_FAILURE(ArmFault(wait.request, fault, delayMs));
-    ExitIfHung guard(std::string(wait.step) + " repeat " + std::to_string(repeat));
+    const HangWatch guard =
+        ExitIfHung(std::string(wait.step) + " repeat " + std::to_string(repeat));
     try {
       RunRow();
       DisarmFault();
