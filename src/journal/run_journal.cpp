@@ -154,17 +154,18 @@ void RunJournal::RowsBegin(const RunOptions& options) {
 }
 
 void RunJournal::FormSent(const RowRecord& row, SentForm form) {
-  Write({TimeText(clock_.Now()), IntegerText(row.row), row.exhibitId, row.sku,
-         DiscontinuedText(row.discontinuedCancel), texts::kSentUnanswered,
-         row.priceSent.value_or(u""), row.stockSent.value_or(u""), LowestPriceText(row),
-         DecisionText(row.decision), SentFormText(form)});
+  WriteRow(row, texts::kSentUnanswered, SentFormText(form));
 }
 
 void RunJournal::RowEnded(const RowRecord& row) {
+  WriteRow(row, OutcomeText(row.outcome), row.failureReport);
+}
+
+void RunJournal::WriteRow(const RowRecord& row, const std::u16string& action,
+                          const std::u16string& text) {
   Write({TimeText(clock_.Now()), IntegerText(row.row), row.exhibitId, row.sku,
-         DiscontinuedText(row.discontinuedCancel), OutcomeText(row.outcome),
-         row.priceSent.value_or(u""), row.stockSent.value_or(u""), LowestPriceText(row),
-         DecisionText(row.decision), row.failureReport});
+         DiscontinuedText(row.discontinuedCancel), action, row.priceSent.value_or(u""),
+         row.stockSent.value_or(u""), LowestPriceText(row), DecisionText(row.decision), text});
 }
 
 void RunJournal::RunEnded(const RunEnd& end) {

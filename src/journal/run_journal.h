@@ -37,6 +37,8 @@ class RunJournal : public RunRecorder {
   // A line of the table that is not a row: the time, the row where known, its kind and text.
   void WriteLine(std::optional<int32_t> row, const std::u16string& kind,
                  const std::u16string& text);
+  // A line of a row: what the row holds so far, its action (column 処理) and text (内容).
+  void WriteRow(const RowRecord& row, const std::u16string& action, const std::u16string& text);
   void Write(const std::vector<std::u16string>& fields, bool withByteOrderMark = false);
   void Fail(const std::u16string& cause);
 

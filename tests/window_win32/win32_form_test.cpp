@@ -32,6 +32,13 @@ std::u16string Text(HWND window) {
   return FromWide(text);
 }
 
+// The window's outer frame in screen pixels, comparable as a whole.
+std::tuple<LONG, LONG, LONG, LONG> Frame(HWND window) {
+  RECT frame;
+  GetWindowRect(window, &frame);
+  return {frame.left, frame.top, frame.right, frame.bottom};
+}
+
 int Pixels(int twips) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -211,7 +218,7 @@ TEST_F(Win32FormTest, TheUserResizesOrMaximisesTheWindowWithTheControlsInPlaceAn
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
     return std::tuple(box.left, box.top, box.right, box.bottom);
   };
-  RECT resized;
+  std::tuple<LONG, LONG, LONG, LONG> resized;
   {
     auto form = OpenWindow();
     HWND window = form->Handle();
@@ -225,14 +232,11 @@ TEST_F(Win32FormTest, TheUserResizesOrMaximisesTheWindowWithTheControlsInPlaceAn
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + 90,
                  frame.bottom - frame.top + 60, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(placeOf(window, form->Control(u"Label6")), before);
-    GetWindowRect(window, &resized);
+    resized = Frame(window);
     SendMessageW(window, WM_CLOSE, 0, 0);
   }
   auto form = OpenWindow();
-  RECT frame;
-  GetWindowRect(form->Handle(), &frame);
-  EXPECT_EQ(std::tuple(frame.left, frame.top, frame.right, frame.bottom),
-            std::tuple(resized.left, resized.top, resized.right, resized.bottom));
+  EXPECT_EQ(Frame(form->Handle()), resized);
 }
 
 // Closed while minimised or maximised, the window comes back at the place and size the seller
@@ -240,7 +244,7 @@ TEST_F(Win32FormTest, TheUserResizesOrMaximisesTheWindowWithTheControlsInPlaceAn
 TEST_F(Win32FormTest, ClosedMinimisedOrMaximisedTheWindowComesBackWhereItWasRestored) {
   for (const int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
     SCOPED_TRACE(state == SW_MINIMIZE ? "minimised" : "maximised");
-    RECT normal;
+    std::tuple<LONG, LONG, LONG, LONG> normal;
     {
       auto form = OpenWindow();
       HWND window = form->Handle();
@@ -248,15 +252,12 @@ TEST_F(Win32FormTest, ClosedMinimisedOrMaximisedTheWindowComesBackWhereItWasRest
       GetWindowRect(window, &frame);
       SetWindowPos(window, nullptr, 60, 50, frame.right - frame.left + 40,
                    frame.bottom - frame.top + 30, SWP_NOZORDER);
-      GetWindowRect(window, &normal);
+      normal = Frame(window);
       ShowWindow(window, state);
       SendMessageW(window, WM_CLOSE, 0, 0);
     }
     auto form = OpenWindow();
-    RECT frame;
-    GetWindowRect(form->Handle(), &frame);
-    EXPECT_EQ(std::tuple(frame.left, frame.top, frame.right, frame.bottom),
-              std::tuple(normal.left, normal.top, normal.right, normal.bottom));
+    EXPECT_EQ(Frame(form->Handle()), normal);
   }
 }
 
