@@ -2,9 +2,13 @@
 // that loads exactly the pages a row needs (the listing page, the search, the update page,
 // the update) and nothing else: it knows each row's exhibit ID, so it reads no markup and
 // waits for nothing but each page's load event. Chromium is started as Kobalist starts it
-// (headless, --remote-debugging-pipe, a fresh profile). Prints one JSON line.
+// (headless, --remote-debugging-pipe, a fresh profile); with --headed, in a window on the
+// display DISPLAY names, as a seller's browser runs; with --accessibility, with the renderer's
+// accessibility on, as when a screen reader or another accessibility client is present.
+// Prints one JSON line.
 //
-// usage: node floor.mjs --site http://dmm.localhost:PORT --rows ROWS.json
+// usage: node floor.mjs --site http://dmm.localhost:PORT --rows ROWS.json [--headed]
+//        [--accessibility]
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -67,7 +71,9 @@ const rows = JSON.parse(readFileSync(argument('--rows'), 'utf8'));
 const profile = mkdtempSync(join(tmpdir(), 'kobalist-floor-'));
 const args = ['--remote-debugging-pipe', `--user-data-dir=${profile}`, '--no-first-run',
   '--no-default-browser-check', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync', '--disable-features=AutofillServerCommunication', '--headless',
+  '--disable-sync', '--disable-features=AutofillServerCommunication',
+  ...(process.argv.includes('--headed') ? [] : ['--headless']),
+  ...(process.argv.includes('--accessibility') ? ['--force-renderer-accessibility'] : []),
   'about:blank'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox', '--test-type');
 // In a process group of its own, so that its end takes every process it started.

@@ -4,7 +4,7 @@
 KOBALIST_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
-  nlohmann-json3-dev libcpp-httplib-dev
+  nlohmann-json3-dev libcpp-httplib-dev libbrotli-dev zlib1g-dev
   qt6-base-dev qt6-translations-l10n fonts-noto-cjk fonts-ipafont-gothic
   libreoffice-calc libreoffice-dev
   chromium

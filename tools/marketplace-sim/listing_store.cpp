@@ -64,6 +64,9 @@ bool ListingStore::Update(const std::string& exhibitId, const std::optional<std:
 }
 
 void ListingStore::Record(RecordedRequest request) {
+  request.atMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+          .count();
   std::lock_guard lock(mutex_);
   requests_.push_back(std::move(request));
 }
@@ -87,7 +90,8 @@ nlohmann::json ListingStore::StateJson() const {
   for (const RecordedRequest& request : requests_) {
     requests.push_back({{"method", request.method},
                         {"path", request.path},
-                        {"form", nlohmann::json(request.form)}});
+                        {"form", nlohmann::json(request.form)},
+                        {"atMs", request.atMs}});
   }
   return {{"listings", std::move(listings)}, {"requests", std::move(requests)}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,9 @@ struct RecordedRequest {
   std::string method;
   std::string path;  // percent-decoded
   std::map<std::string, std::string> form;
+  // When it arrived, in milliseconds since the simulator started: the benchmarks take
+  // every tool's time per row from it.
+  double atMs = 0;
 };
 
 // The simulator's listings and request log, shared by the server's worker threads. Lookups
@@ -37,6 +41,7 @@ class ListingStore {
   bool Update(const std::string& exhibitId, const std::optional<std::string>& price,
               const std::optional<std::string>& stock);
 
+  // Logs the request with its arrival time.
   void Record(RecordedRequest request);
 
   // {"listings": [...], "requests": [...]} as the state endpoint reports it.
@@ -50,6 +55,7 @@ class ListingStore {
   std::unordered_map<std::string, std::size_t> byId_;
   std::unordered_map<std::string, std::size_t> bySku_;
   std::vector<RecordedRequest> requests_;
+  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace kobalist::marketplace_sim

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "marketplace-sim/listings_file.h"
 #include "marketplace-sim/markup_text.h"
 #include "marketplace-sim/page_weight.h"
+#include "marketplace-sim/response_encoding.h"
 #include "marketplace-sim/seller_pages.h"
 
 namespace kobalist::marketplace_sim {
@@ -153,6 +155,7 @@ httplib::Server::Handler MarketplaceServer::Page(Access access, PageHandler hand
       return;
     }
     handler(request, form, response);
+    CompressPageFor(request, response);
   };
 }
 
@@ -275,20 +278,24 @@ void MarketplaceServer::SendPage(httplib::Response& response, const std::string&
 }
 
 void MarketplaceServer::AddStaticFiles() {
-  // A site's own files, cached by the browser as a real site lets it.
+  // A site's own files, cached by the browser as a real site lets it, and compressed once
+  // as a site's build or its CDN does.
   const auto cached = [](httplib::Response& response, const std::string& content,
                          const char* type) {
     response.set_header("Cache-Control", "public, max-age=3600");
     response.set_content(content, type);
   };
+  const auto compressedOnce = [](std::string content, const char* type) {
+    auto file = std::make_shared<const PrecompressedFile>(std::move(content), type);
+    return [file](const httplib::Request& request, httplib::Response& response) {
+      response.set_header("Cache-Control", "public, max-age=3600");
+      file->Send(request, response);
+    };
+  };
   server_.Get(std::string(kSiteStylesPath),
-              [cached](const httplib::Request&, httplib::Response& response) {
-                cached(response, SiteStyles(), "text/css; charset=UTF-8");
-              });
+              compressedOnce(SiteStyles(), "text/css; charset=UTF-8"));
   server_.Get(std::string(kSiteScriptPath),
-              [cached](const httplib::Request&, httplib::Response& response) {
-                cached(response, SiteScript(), "text/javascript; charset=UTF-8");
-              });
+              compressedOnce(SiteScript(), "text/javascript; charset=UTF-8"));
   server_.Get(std::string(kItemImagePrefix) + R"(([0-9])\.bmp)",
               [cached](const httplib::Request& request, httplib::Response& response) {
                 const int index = request.matches[1].str()[0] - '0';
