@@ -1,7 +1,7 @@
 // Time per row by tenths of a trial, from the simulator's request log: a row ends with its
-// update, so the times between the updates are every tool's rows, measured alike from the
-// site's side. Prints one JSON object: {"tenthsMsPerRow": [...]} (ten values, or fewer for
-// fewer than ten rows).
+// update, so the times between the updates are every tool's rows from the second on (the
+// first would count the tool's start), measured alike from the site's side. Prints one JSON
+// object: {"tenthsMsPerRow": [...]} (ten values, or fewer for fewer than eleven rows).
 //
 // usage: node row_times.mjs http://dmm.localhost:PORT
 const site = process.argv[2];
@@ -12,13 +12,12 @@ address.hostname = '127.0.0.1';
 const state = await (await fetch(address)).json();
 const times = state.requests.filter((r) => r.method === 'POST' &&
   r.path.startsWith('/dmpa/-/update_exhibit/')).map((r) => r.atMs);
-const start = state.requests.length ? state.requests[0].atMs : 0;
+const rows = times.slice(1).map((end, i) => end - times[i]);
 const tenths = [];
-const parts = Math.min(10, times.length);
+const parts = Math.min(10, rows.length);
 for (let k = 0; k < parts; k++) {
-  const first = Math.floor((k * times.length) / parts);
-  const last = Math.floor(((k + 1) * times.length) / parts) - 1;
-  const from = first === 0 ? start : times[first - 1];
-  tenths.push((times[last] - from) / (last - first + 1));
+  const part = rows.slice(Math.floor((k * rows.length) / parts),
+    Math.floor(((k + 1) * rows.length) / parts));
+  tenths.push(part.reduce((a, b) => a + b, 0) / part.length);
 }
 console.log(JSON.stringify({ tenthsMsPerRow: tenths }));

@@ -75,20 +75,23 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// What the process had used when the run ended, before the driver's own reporting, and the
-// memory of the browser it drove (all the browser's processes).
+// What the process and its browser relay had used when the run ended, before the driver's
+// own reporting, and the memory of the browser it drove (all the browser's processes).
 struct RunEnd {
-  explicit RunEnd(BrowserApplication& browsers)
-      : browserPssKiB(TreePssKiB(BrowserProcessId(browsers))),
+  RunEnd(BrowserApplication& browsers, const SpreadsheetCallLog& log)
+      : cpuSeconds(log.cpuSeconds()),
+        relayPssKiB(PssKiB(RelayProcessId(browsers))),
+        browserPssKiB(TreePssKiB(BrowserProcessId(browsers))),
         pipeTraffic(BrowserPipeTraffic(browsers)) {}
 
   std::chrono::steady_clock::time_point time = std::chrono::steady_clock::now();
-  double cpuSeconds = ProcessCpuSeconds();
+  double cpuSeconds;
   long peakRssKiB = [] {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
   }();
+  long relayPssKiB;
   long browserPssKiB;
   DevToolsConnection::Traffic pipeTraffic;
 };
@@ -109,7 +112,8 @@ nlohmann::json StartupStatistics(const SpreadsheetCallLog& log,
   return {{"clickToPromptMs", ms(*prompt - clicked)}, {"bindMs", ms(bound - clicked)}};
 }
 
-// The run's measurements from its first cell read (the row loop's start) to its end.
+// The run's measurements from its first cell read (the row loop's start) to its end; its CPU is
+// the tool's and its relay's together.
 nlohmann::json RunStatistics(const SpreadsheetCallLog& log, int rowsHandled, const RunEnd& end) {
   nlohmann::json stats = {{"rows", rowsHandled}};
   if (!log.firstCellRead || rowsHandled == 0) return stats;
@@ -132,6 +136,7 @@ nlohmann::json RunStatistics(const SpreadsheetCallLog& log, int rowsHandled, con
   stats["spreadsheetCallsByOperation"] = byOperation;
   stats["spreadsheetMedianLatencyMs"] = Median(latenciesMs);
   stats["peakRssKiB"] = end.peakRssKiB;
+  stats["relayPssKiB"] = end.relayPssKiB;
   stats["browserPssKiB"] = end.browserPssKiB;
   // Over the connection's life: the window's acquisition adds a few dozen messages.
   const DevToolsConnection::Traffic& traffic = end.pipeTraffic;
@@ -161,6 +166,10 @@ int RunWindow(const DemoArguments& args) {
 
   DesktopSession session(
       {.sellerSiteBase = FromUtf8(args.site), .workDir = args.workDir, .headless = args.headless});
+  // The relay carries every DevTools message for the tool: its CPU is the tool's.
+  session.spreadsheetCalls().cpuSeconds = [&browsers = session.program().browsers()] {
+    return ProcessCpuSeconds() + CpuSecondsOf(RelayProcessId(browsers));
+  };
   Form1& form = session.form();
   form.show();
   QApplication::processEvents();
@@ -180,7 +189,7 @@ int RunWindow(const DemoArguments& args) {
   EnterRunInputs(form, args.inputs);
   const auto clicked = std::chrono::steady_clock::now();
   ClickControl(form, "Cmd_henshu");
-  const RunEnd runEnd(session.program().browsers());
+  const RunEnd runEnd(session.program().browsers(), session.spreadsheetCalls());
 
   CalcDocumentProbe office(CalcOptionsFor(session.programOptions().spreadsheet));
   const std::vector<ListingRow> rows =

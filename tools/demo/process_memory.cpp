@@ -24,6 +24,8 @@ pid_t ParentOf(const std::string& pid) {
   return parent;
 }
 
+}  // namespace
+
 long PssKiB(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
   for (std::string line; std::getline(in, line);) {
@@ -32,7 +34,18 @@ long PssKiB(pid_t pid) {
   return 0;
 }
 
-}  // namespace
+double CpuSecondsOf(pid_t pid) {
+  if (pid <= 0) return 0;
+  double total = 0;
+  std::error_code error;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "schedstat");
+    long long nanoseconds = 0;
+    if (in >> nanoseconds) total += static_cast<double>(nanoseconds) / 1e9;
+  }
+  return total;
+}
 
 long TreePssKiB(pid_t root) {
   if (root <= 0) return 0;

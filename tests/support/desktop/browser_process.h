@@ -14,6 +14,12 @@ inline pid_t BrowserProcessId(BrowserApplication& browsers) {
   return dynamic_cast<ChromiumBrowser&>(browsers).ProcessId();
 }
 
+// The process id of that browser adapter's relay, the process that holds the browser's
+// DevTools pipe for it; 0 when none runs.
+inline pid_t RelayProcessId(BrowserApplication& browsers) {
+  return dynamic_cast<ChromiumBrowser&>(browsers).RelayProcessIdForTesting();
+}
+
 // What crossed the DevTools pipe of that browser adapter's connection since it was made.
 inline DevToolsConnection::Traffic BrowserPipeTraffic(BrowserApplication& browsers) {
   return dynamic_cast<ChromiumBrowser&>(browsers).PipeTraffic();

@@ -41,7 +41,7 @@ class DesktopSession {
   DesktopProgram& program() { return program_; }
   // What the session asked of the adapters, for test support that reaches the same office.
   const DesktopProgramOptions& programOptions() const { return programOptions_; }
-  const SpreadsheetCallLog& spreadsheetCalls() const { return spreadsheetCalls_; }
+  SpreadsheetCallLog& spreadsheetCalls() { return spreadsheetCalls_; }
   const std::filesystem::path& SettingsPath() const { return settingsPath_; }
   // The folder of the session's run journals.
   const std::filesystem::path& JournalFolderPath() const { return journalFolderPath_; }

@@ -19,7 +19,7 @@ void MeasuredSpreadsheetPlatform::Around(const char* operation, const std::funct
   using Clock = std::chrono::steady_clock;
   const std::string_view name = operation;
   if (!log_.firstCellRead && (name == "ReadValue" || name == "ReadRowValues")) {
-    log_.firstCellRead = {Clock::now(), ProcessCpuSeconds()};
+    log_.firstCellRead = {Clock::now(), log_.cpuSeconds()};
   }
   struct Entry {
     SpreadsheetCallLog& log;

@@ -11,6 +11,9 @@
 
 namespace kobalist::demo {
 
+// CPU seconds this process has used so far, from getrusage.
+double ProcessCpuSeconds();
+
 // What the measured spreadsheet saw: every call into the spreadsheet application with its
 // latency, and the moment of the first cell read, where a run's row loop begins.
 struct SpreadsheetCallLog {
@@ -27,10 +30,10 @@ struct SpreadsheetCallLog {
 
   std::vector<Call> calls;
   std::optional<Moment> firstCellRead;
+  // What a moment's cpuSeconds reads: this process's by default; the demo adds its
+  // browser relay's, which works for it.
+  std::function<double()> cpuSeconds = ProcessCpuSeconds;
 };
-
-// CPU seconds this process has used so far, from getrusage.
-double ProcessCpuSeconds();
 
 // Forwards every call to another spreadsheet platform and logs it; the objects it hands
 // out do the same. The log is borrowed and must outlive every object handed out.

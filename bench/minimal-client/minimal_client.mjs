@@ -1,13 +1,13 @@
-// The benchmark's floor: the least any tool must spend on a row. A minimal DevTools client
-// that loads exactly the pages a row needs (the listing page, the search, the update page,
-// the update) and nothing else: it knows each row's exhibit ID, so it reads no markup and
-// waits for nothing but each page's load event. Chromium is started as Kobalist starts it
+// The minimal DevTools client: it loads exactly the pages a row needs (the listing page, the
+// search, the update page, the update) and nothing else. It knows each row's exhibit ID, so
+// it reads no markup and waits for nothing but each page's load event. Not a floor: a tool
+// that does each page's step inside the page, or a lighter browser build, can go below it. Chromium is started as Kobalist starts it
 // (headless, --remote-debugging-pipe, a fresh profile); with --headed, in a window on the
 // display DISPLAY names, as a seller's browser runs; with --accessibility, with the renderer's
 // accessibility on, as when a screen reader or another accessibility client is present.
 // Prints one JSON line.
 //
-// usage: node floor.mjs --site http://dmm.localhost:PORT --rows ROWS.json [--headed]
+// usage: node minimal_client.mjs --site http://dmm.localhost:PORT --rows ROWS.json [--headed]
 //        [--accessibility]
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -18,12 +18,24 @@ import { treePssKiB } from '../process_memory.mjs';
 function argument(name) {
   const at = process.argv.indexOf(name);
   if (at < 0 || at + 1 >= process.argv.length) {
-    throw new Error(`missing ${name}; usage: node floor.mjs --site URL --rows ROWS.json`);
+    throw new Error(`missing ${name}; usage: node minimal_client.mjs --site URL --rows ROWS.json`);
   }
   return process.argv[at + 1];
 }
 
-// One DevTools connection over the pipe: requests by id, events by method for one session.
+// How long any one reply or page load may take before the trial fails (a failed submit
+// would otherwise wait for a load that never comes).
+const kWaitMs = 60_000;
+
+function bounded(promise, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`no ${what} within ${kWaitMs} ms`)), kWaitMs);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
+
+// One DevTools connection over the pipe: requests by id, events by session and method.
 class DevTools {
   constructor(toBrowser, fromBrowser) {
     this.toBrowser = toBrowser;
@@ -47,9 +59,10 @@ class DevTools {
       else resolve(message.result);
       return;
     }
-    const waiter = this.waiters.get(message.method);
+    const key = `${message.sessionId ?? ''} ${message.method}`;
+    const waiter = this.waiters.get(key);
     if (waiter) {
-      this.waiters.delete(message.method);
+      this.waiters.delete(key);
       waiter(message.params);
     }
   }
@@ -57,18 +70,21 @@ class DevTools {
   send(method, params = {}, sessionId = undefined) {
     const id = this.nextId++;
     this.toBrowser.write(JSON.stringify({ id, method, params, sessionId }) + '\0');
-    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
+    return bounded(new Promise((resolve, reject) => this.pending.set(id, { resolve, reject })),
+      `reply to ${method}`);
   }
 
-  // The next event of that method; armed before the request that brings it is sent.
-  next(method) {
-    return new Promise((resolve) => this.waiters.set(method, resolve));
+  // The next event of that method in that session; armed before the request that brings it
+  // is sent.
+  next(sessionId, method) {
+    return bounded(new Promise((resolve) => this.waiters.set(`${sessionId} ${method}`, resolve)),
+      method);
   }
 }
 
 const site = argument('--site');
 const rows = JSON.parse(readFileSync(argument('--rows'), 'utf8'));
-const profile = mkdtempSync(join(tmpdir(), 'kobalist-floor-'));
+const profile = mkdtempSync(join(tmpdir(), 'kobalist-minimal-'));
 const args = ['--remote-debugging-pipe', `--user-data-dir=${profile}`, '--no-first-run',
   '--no-default-browser-check', '--disable-background-networking', '--disable-component-update',
   '--disable-sync', '--disable-features=AutofillServerCommunication',
@@ -93,23 +109,31 @@ try {
   const call = (method, params) => devtools.send(method, params, sessionId);
   await call('Page.enable');
   const load = async (request) => {
-    const loaded = devtools.next('Page.loadEventFired');
+    const loaded = devtools.next(sessionId, 'Page.loadEventFired');
     await request();
     await loaded;
   };
-  const submit = (form, values) => call('Runtime.evaluate', {
-    expression: `(() => { const f = document.forms[${JSON.stringify(form)}];` +
-      Object.entries(values).map(([k, v]) => `f.elements[${JSON.stringify(k)}].value = ` +
-        `${JSON.stringify(v)};`).join('') + ' f.submit(); })()',
-  });
+  const navigate = async (url) => {
+    const { errorText } = await call('Page.navigate', { url });
+    if (errorText) throw new Error(`opening ${url} failed: ${errorText}`);
+  };
+  const submit = async (form, values) => {
+    const { exceptionDetails } = await call('Runtime.evaluate', {
+      expression: `(() => { const f = document.forms[${JSON.stringify(form)}];` +
+        Object.entries(values).map(([k, v]) => `f.elements[${JSON.stringify(k)}].value = ` +
+          `${JSON.stringify(v)};`).join('') + ' f.submit(); })()',
+    });
+    if (exceptionDetails) {
+      throw new Error(`submitting ${form} failed: ${JSON.stringify(exceptionDetails)}`);
+    }
+  };
 
   const started = process.hrtime.bigint();
   const cpuAtStart = process.cpuUsage();
   for (const row of rows) {
-    await load(() => call('Page.navigate', { url: `${site}/dmpa/-/exhibit_list/` }));
+    await load(() => navigate(`${site}/dmpa/-/exhibit_list/`));
     await load(() => submit('search', { exhibit_id: row.exhibitId }));
-    await load(() => call('Page.navigate',
-      { url: `${site}/dmpa/-/update_exhibit/=/exhibit_id=${row.exhibitId}` }));
+    await load(() => navigate(`${site}/dmpa/-/update_exhibit/=/exhibit_id=${row.exhibitId}`));
     await load(() => submit('update', { price: row.price, stock: row.stock }));
   }
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
