@@ -29,12 +29,14 @@ class BrowserBinding::WindowPage : public PageDriver {
     window_->WaitWhileBusy();
     window_->WaitForReadyStateComplete();
   }
-  std::u16string ReadInnerHTML() override { return window_->RootInnerHTML(); }
-  std::u16string ReadOuterHTML() override { return window_->RootOuterHTML(); }
-  void SetValueByName(const std::u16string& name, const std::u16string& value) override {
-    window_->SetValueByName(name, value);
+  PageMarkup WaitForReadyAndRead() override {
+    window_->WaitWhileBusy();
+    return PageMarkup(window_->ReadyRootOuterHTML());
   }
-  void SubmitFormByName(const std::u16string& name) override { window_->SubmitFormByName(name); }
+  PageMarkup ReadMarkup() override { return PageMarkup(window_->RootOuterHTML()); }
+  void FillAndSubmit(std::span<const FormField> fields, const std::u16string& submitter) override {
+    window_->FillAndSubmitForm(fields, submitter);
+  }
 
  private:
   std::unique_ptr<BrowserWindow> window_;

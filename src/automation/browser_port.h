@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "run/page_driver.h"
 
 namespace kobalist {
 
@@ -24,14 +27,16 @@ class BrowserWindow {
   virtual void WaitWhileBusy() = 0;
   // Blocks until the current document's ready state is "complete".
   virtual void WaitForReadyStateComplete() = 0;
-  // The root element's markup without and with its own tags.
-  virtual std::u16string RootInnerHTML() = 0;
+  // Blocks as WaitForReadyStateComplete does, then reads the document's root element with
+  // its own tags; one exchange with the page where the document is not ready yet.
+  virtual std::u16string ReadyRootOuterHTML() = 0;
+  // The current document's root element with its own tags.
   virtual std::u16string RootOuterHTML() = 0;
-  // Assigns the value property of the first element whose name attribute is name.
-  virtual void SetValueByName(const std::u16string& name, const std::u16string& value) = 0;
-  // Script-submits the form that owns the first element named name; the window is busy
-  // from this call on.
-  virtual void SubmitFormByName(const std::u16string& name) = 0;
+  // Assigns each field's value to the value property of the first element whose name
+  // attribute is its name, in order, then script-submits the form that owns the first
+  // element named submitter, in one exchange; the window is busy from this call on.
+  virtual void FillAndSubmitForm(std::span<const FormField> fields,
+                                 const std::u16string& submitter) = 0;
 };
 
 // The browser as a whole: its open windows and new ones.

@@ -1,6 +1,7 @@
 #include "run/marketplace_pages.h"
 
 #include <string_view>
+#include <vector>
 
 namespace kobalist {
 namespace {
@@ -11,34 +12,55 @@ constexpr std::u16string_view kNoInformationNotice = u"閲覧可能な情報は�
 constexpr std::u16string_view kExhibitIdMarker = u"exhibit_id=";
 constexpr char16_t kConfirmCancel[] = u"imageField";
 
-bool Contains(const std::u16string& text, std::u16string_view marker) {
-  return text.find(marker) != std::u16string::npos;
+bool Contains(std::u16string_view text, std::u16string_view marker) {
+  return text.find(marker) != std::u16string_view::npos;
 }
 
 }  // namespace
 
+const PageMarkup& MarketplacePages::Current() {
+  if (!current_) current_ = page_.ReadMarkup();
+  return *current_;
+}
+
+const PageMarkup& MarketplacePages::OpenAndRead(const std::u16string& url) {
+  current_.reset();
+  page_.Navigate(url);
+  current_ = page_.WaitForReadyAndRead();
+  return *current_;
+}
+
+void MarketplacePages::SubmitAndAwait(std::span<const FormField> fields,
+                                      const std::u16string& submitter, const Sent& sent) {
+  current_.reset();
+  page_.FillAndSubmit(fields, submitter);
+  sent();
+  page_.WaitForReady();
+}
+
 void MarketplacePages::OpenListingPage() {
+  current_.reset();
   page_.Navigate(addresses_.ListingPage());
   page_.WaitForReady();
 }
 
 void MarketplacePages::SearchListing(SearchKeyKind kind, const std::u16string& key) {
   const std::u16string field = kind == SearchKeyKind::ExhibitId ? u"exhibit_id" : u"sku";
-  page_.SetValueByName(field, key);
-  page_.SubmitFormByName(field);
-  page_.WaitForReady();
+  const FormField search[] = {{field, key}};
+  current_.reset();
+  page_.FillAndSubmit(search, field);
+  // The result is read at once: the discontinued check and the exhibit ID need it.
+  current_ = page_.WaitForReadyAndRead();
 }
 
-bool MarketplacePages::IsDiscontinued() {
-  return Contains(page_.ReadInnerHTML(), kDiscontinuedNotice);
-}
+bool MarketplacePages::IsDiscontinued() { return Contains(Current().Inner(), kDiscontinuedNotice); }
 
 bool MarketplacePages::CancelListing(const std::u16string& exhibitId, const Sent& sent) {
   return CancelListingIfFound(exhibitId, sent);
 }
 
 std::u16string MarketplacePages::ExtractExhibitId() {
-  const std::u16string text = page_.ReadOuterHTML();
+  const std::u16string& text = Current().Outer();
   const size_t marker = text.find(kExhibitIdMarker);
   if (marker == std::u16string::npos) return {};
   std::u16string id = text.substr(marker + kExhibitIdMarker.size(), 8);
@@ -47,36 +69,26 @@ std::u16string MarketplacePages::ExtractExhibitId() {
 }
 
 bool MarketplacePages::CancelListingIfFound(const std::u16string& exhibitId, const Sent& sent) {
-  page_.Navigate(addresses_.CancelPage(exhibitId));
-  page_.WaitForReady();
-  if (Contains(page_.ReadInnerHTML(), kNoInformationNotice)) return false;
-  page_.SubmitFormByName(kConfirmCancel);
-  sent();
-  page_.WaitForReady();
+  if (Contains(OpenAndRead(addresses_.CancelPage(exhibitId)).Inner(), kNoInformationNotice)) {
+    return false;
+  }
+  SubmitAndAwait({}, kConfirmCancel, sent);
   return true;
 }
 
 std::u16string MarketplacePages::OpenUpdatePage(const std::u16string& exhibitId) {
-  page_.Navigate(addresses_.UpdatePage(exhibitId));
-  page_.WaitForReady();
-  return page_.ReadOuterHTML();
+  return OpenAndRead(addresses_.UpdatePage(exhibitId)).Outer();
 }
 
-bool MarketplacePages::ShowsNoInformation(const std::u16string& pageText) {
+bool MarketplacePages::ShowsNoInformation(std::u16string_view pageText) {
   return Contains(pageText, kNoInformationNotice);
 }
 
 void MarketplacePages::SubmitUpdate(const std::u16string& price,
                                     const std::optional<std::u16string>& stock, const Sent& sent) {
-  page_.SetValueByName(u"price", price);
-  if (stock) {
-    page_.SetValueByName(u"stock", *stock);
-    page_.SubmitFormByName(u"stock");
-  } else {
-    page_.SubmitFormByName(u"price");
-  }
-  sent();
-  page_.WaitForReady();
+  std::vector<FormField> fields{{u"price", price}};
+  if (stock) fields.push_back({u"stock", *stock});
+  SubmitAndAwait(fields, fields.back().name, sent);
 }
 
 }  // namespace kobalist

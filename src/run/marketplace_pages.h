@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "run/page_driver.h"
 #include "run/search_key_kind.h"
@@ -12,7 +14,8 @@ namespace kobalist {
 
 // The marketplace's seller-administration pages as the run uses them: field names,
 // notice texts and the exhibit-ID extraction. Works only through the borrowed
-// PageDriver; every operation that loads a page returns after WaitForReady. Page
+// PageDriver; every operation that loads a page returns once it is ready. A page the run
+// reads is read as its wait ends, once; a page it does not read is only waited for. Page
 // failures reach the caller unchanged. An operation that submits a form calls its sent
 // callback the moment the form has gone out, before the site's answer is awaited.
 class MarketplacePages {
@@ -37,14 +40,23 @@ class MarketplacePages {
   bool CancelListingIfFound(const std::u16string& exhibitId, const Sent& sent);
   // The update page's whole markup.
   std::u16string OpenUpdatePage(const std::u16string& exhibitId);
-  static bool ShowsNoInformation(const std::u16string& pageText);
+  static bool ShowsNoInformation(std::u16string_view pageText);
   // Sets the price, and the stock when given, then submits the update form.
   void SubmitUpdate(const std::u16string& price, const std::optional<std::u16string>& stock,
                     const Sent& sent);
 
  private:
+  // The current document's markup, read once.
+  const PageMarkup& Current();
+  // Loads the page and reads it as it is ready.
+  const PageMarkup& OpenAndRead(const std::u16string& url);
+  // Submits, says so, and waits for the answer, which nothing reads unless asked.
+  void SubmitAndAwait(std::span<const FormField> fields, const std::u16string& submitter,
+                      const Sent& sent);
+
   PageDriver& page_;
   SellerSiteAddresses addresses_;
+  std::optional<PageMarkup> current_;
 };
 
 }  // namespace kobalist

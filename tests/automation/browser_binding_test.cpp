@@ -85,14 +85,16 @@ TEST_F(BrowserBindingTest, PageDriverDrivesTheAcquiredWindow) {
   browser_.log.clear();
   page.Navigate(u"https://x.dmm.com/a");
   page.WaitForReady();
-  EXPECT_EQ(page.ReadInnerHTML(), u"inner of w1");
-  EXPECT_EQ(page.ReadOuterHTML(), u"outer of w1");
-  page.SetValueByName(u"sku", u"S-1");
-  page.SubmitFormByName(u"sku");
-  EXPECT_THAT(browser_.log,
-              ElementsAre("Navigate w1 https://x.dmm.com/a", "WaitWhileBusy w1",
-                          "WaitForReadyStateComplete w1", "RootInnerHTML w1", "RootOuterHTML w1",
-                          "SetValueByName w1 sku=S-1", "SubmitFormByName w1 sku"));
+  const PageMarkup ready = page.WaitForReadyAndRead();
+  EXPECT_EQ(ready.Outer(), u"<html>ready w1</html>");
+  EXPECT_EQ(ready.Inner(), u"ready w1");
+  EXPECT_EQ(page.ReadMarkup().Outer(), u"<html>w1</html>");
+  const FormField fields[] = {{u"price", u"9"}, {u"sku", u"S-1"}};
+  page.FillAndSubmit(fields, u"sku");
+  EXPECT_THAT(browser_.log, ElementsAre("Navigate w1 https://x.dmm.com/a", "WaitWhileBusy w1",
+                                        "WaitForReadyStateComplete w1", "WaitWhileBusy w1",
+                                        "ReadyRootOuterHTML w1", "RootOuterHTML w1",
+                                        "FillAndSubmitForm w1 sku price=9 sku=S-1"));
 }
 
 TEST_F(BrowserBindingTest, SecondAcquisitionWalksAgainAndFindsTheSameWindow) {

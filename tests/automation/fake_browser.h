@@ -68,19 +68,21 @@ class FakeBrowser : public BrowserApplication {
     void SetVisible(bool visible) override { Record("SetVisible", visible ? "true" : "false"); }
     void WaitWhileBusy() override { Record("WaitWhileBusy", ""); }
     void WaitForReadyStateComplete() override { Record("WaitForReadyStateComplete", ""); }
-    std::u16string RootInnerHTML() override {
-      Record("RootInnerHTML", "");
-      return u"inner of " + FromUtf8(id());
+    std::u16string ReadyRootOuterHTML() override {
+      Record("ReadyRootOuterHTML", "");
+      return u"<html>ready " + FromUtf8(id()) + u"</html>";
     }
     std::u16string RootOuterHTML() override {
       Record("RootOuterHTML", "");
-      return u"outer of " + FromUtf8(id());
+      return u"<html>" + FromUtf8(id()) + u"</html>";
     }
-    void SetValueByName(const std::u16string& name, const std::u16string& value) override {
-      Record("SetValueByName", ToUtf8(name) + "=" + ToUtf8(value));
-    }
-    void SubmitFormByName(const std::u16string& name) override {
-      Record("SubmitFormByName", ToUtf8(name));
+    void FillAndSubmitForm(std::span<const FormField> fields,
+                           const std::u16string& submitter) override {
+      std::string detail = ToUtf8(submitter);
+      for (const FormField& field : fields) {
+        detail += " " + ToUtf8(field.name) + "=" + ToUtf8(field.value);
+      }
+      Record("FillAndSubmitForm", detail);
     }
 
    private:

@@ -56,8 +56,7 @@ class BulkEditRunTest : public ::testing::Test {
     std::vector<std::string> out;
     std::copy_if(page_.calls.begin(), page_.calls.end(), std::back_inserter(out),
                  [](const std::string& call) {
-                   return call.rfind("Navigate", 0) == 0 || call.rfind("Submit", 0) == 0 ||
-                          call.rfind("Set", 0) == 0;
+                   return call.rfind("Navigate", 0) == 0 || call.rfind("Submit", 0) == 0;
                  });
     return out;
   }
@@ -148,14 +147,14 @@ TEST_F(BulkEditRunTest, UpdatesByExhibitIdWithTheColumnATextAndTheStockAsRead) {
   Run();
   EXPECT_THAT(
       NavigationsAndSubmits(),
-      ElementsAre("Navigate https://seller.test/dmpa/-/exhibit_list/", "Set exhibit_id=10000123",
-                  "Submit exhibit_id",
+      ElementsAre("Navigate https://seller.test/dmpa/-/exhibit_list/",
+                  "Submit exhibit_id with exhibit_id=10000123",
                   "Navigate https://seller.test/dmpa/-/update_exhibit/=/exhibit_id=10000123",
-                  "Set price=1980", "Set stock=2.5", "Submit stock",
-                  "Navigate https://seller.test/dmpa/-/exhibit_list/", "Set exhibit_id=10000124",
-                  "Submit exhibit_id",
+                  "Submit stock with price=1980 stock=2.5",
+                  "Navigate https://seller.test/dmpa/-/exhibit_list/",
+                  "Submit exhibit_id with exhibit_id=10000124",
                   "Navigate https://seller.test/dmpa/-/update_exhibit/=/exhibit_id=10000124",
-                  "Set price=700", "Set stock=-1", "Submit stock"));
+                  "Submit stock with price=700 stock=-1"));
   EXPECT_EQ(market_.listings[u"10000123"].stock, u"2.5");
   EXPECT_EQ(market_.listings[u"10000124"].price, u"700");
   EXPECT_THAT(host_.statuses, ElementsAre(u"2", u"3"));
@@ -170,8 +169,7 @@ TEST_F(BulkEditRunTest, DiscontinuedListingFoundBySkuIsCancelledWithColumnAThenG
   Run();
   EXPECT_THAT(
       NavigationsAndSubmits(),
-      ElementsAre("Navigate https://seller.test/dmpa/-/exhibit_list/", "Set sku=SKU-X",
-                  "Submit sku",
+      ElementsAre("Navigate https://seller.test/dmpa/-/exhibit_list/", "Submit sku with sku=SKU-X",
                   "Navigate https://seller.test/dmpa/-/cancel_exhibit/=/exhibit_id=20000002",
                   "Submit imageField",
                   // the ID comes from the confirmation page; the listing is gone now
@@ -198,7 +196,7 @@ TEST_F(BulkEditRunTest, ZeroStockFollowsCheck1AsItStandsAtEachRow) {
   EXPECT_TRUE(market_.listings[u"30000003"].cancelled);
   EXPECT_FALSE(market_.listings[u"30000004"].cancelled);
   EXPECT_THAT(rows_.markedRows, ElementsAre(2, 3));
-  EXPECT_EQ(page_.calls.back(), "Outer");  // row 4: nothing after the extraction
+  EXPECT_EQ(page_.calls.back(), "Wait and read");  // row 4: nothing after the search
 }
 
 TEST_F(BulkEditRunTest, ZeroStockRowIsMarkedEvenWhenNothingIsLeftToCancel) {
@@ -208,7 +206,7 @@ TEST_F(BulkEditRunTest, ZeroStockRowIsMarkedEvenWhenNothingIsLeftToCancel) {
   Run();
   EXPECT_THAT(NavigationsAndSubmits(),
               ElementsAre("Navigate https://seller.test/dmpa/-/exhibit_list/",
-                          "Set exhibit_id=40000002", "Submit exhibit_id",
+                          "Submit exhibit_id with exhibit_id=40000002",
                           // nothing found: the empty ID names no listing
                           "Navigate https://seller.test/dmpa/-/cancel_exhibit/=/exhibit_id="));
   EXPECT_THAT(rows_.markedRows, ElementsAre(2));
@@ -219,7 +217,7 @@ TEST_F(BulkEditRunTest, KeepStockSubmitsOnlyThePrice) {
   host_.options.keepStock = true;
   AddRow(2, 50000002, u"B", CellValue::Number(5), CellValue::Number(800)).stock = u"7";
   Run();
-  EXPECT_THAT(NavigationsAndSubmits(), ::testing::Contains("Submit price"));
+  EXPECT_THAT(NavigationsAndSubmits(), ::testing::Contains("Submit price with price=800"));
   EXPECT_EQ(market_.listings[u"50000002"].price, u"800");
   EXPECT_EQ(market_.listings[u"50000002"].stock, u"7");
 }
@@ -245,7 +243,7 @@ TEST_F(BulkEditRunTest, StopClickedDuringRow7EndsTheRunAtRow8) {
   host_.options.finalRowText = u"10";
   for (int32_t row = 3; row <= 10; ++row) AddRow(row, 70000000 + row, u"S", CellValue::Number(1));
   page_.beforeCall = [&](const std::string& call) {
-    if (call == "Set exhibit_id=70000007") {
+    if (call == "Submit exhibit_id with exhibit_id=70000007") {
       host_.pendingEvents.emplace_back([&] { form_.keepRunning = false; });
     }
   };
@@ -263,7 +261,8 @@ TEST_F(BulkEditRunTest, KeyKindIsFixedWhenTheRowLoopBegins) {
   AddRow(3, 80000003, u"C", CellValue::Number(1));
   host_.pendingEvents.emplace_back([&] { host_.options.keyKind = SearchKeyKind::Sku; });
   Run();
-  EXPECT_THAT(NavigationsAndSubmits(), ::testing::Contains("Set exhibit_id=80000003"));
+  EXPECT_THAT(NavigationsAndSubmits(),
+              ::testing::Contains("Submit exhibit_id with exhibit_id=80000003"));
 }
 
 TEST_F(BulkEditRunTest, FailureMidRowIsReportedWithRowAndStepAndNothingIsUndone) {
@@ -272,7 +271,8 @@ TEST_F(BulkEditRunTest, FailureMidRowIsReportedWithRowAndStepAndNothingIsUndone)
   AddRow(3, 90000003, u"C", CellValue::Number(3), CellValue::Number(900));
   AddRow(4, 90000004, u"D", CellValue::Number(3), CellValue::Number(900));
   page_.beforeCall = [&](const std::string& call) {
-    if (call == "Set stock=3" && page_.url().find(u"90000003") != std::u16string::npos) {
+    if (call == "Submit stock with price=900 stock=3" &&
+        page_.url().find(u"90000003") != std::u16string::npos) {
       throw OperationFailure(FailureKind::kElementMissing,
                              u"名前「stock」の要素がページにありません");
     }
@@ -316,7 +316,8 @@ TEST_F(BulkEditRunTest, ColumnANumberIsSearchedAsItsPlainText) {
   host_.options.finalRowText = u"2";
   AddRow(2, 123, u"B", CellValue::Number(1));
   Run();
-  EXPECT_THAT(NavigationsAndSubmits(), ::testing::Contains("Set exhibit_id=123"));
+  EXPECT_THAT(NavigationsAndSubmits(),
+              ::testing::Contains("Submit exhibit_id with exhibit_id=123"));
 }
 
 TEST_F(BulkEditRunTest, NonNumericColumnATextIsHandledAsAListing) {
@@ -324,7 +325,8 @@ TEST_F(BulkEditRunTest, NonNumericColumnATextIsHandledAsAListing) {
   rows_.SetRow(2, {CellValue::Text(u"ABC-1"), CellValue::Text(u"B"), CellValue::Number(1),
                    CellValue::Number(1)});
   Run();
-  EXPECT_THAT(NavigationsAndSubmits(), ::testing::Contains("Set exhibit_id=ABC-1"));
+  EXPECT_THAT(NavigationsAndSubmits(),
+              ::testing::Contains("Submit exhibit_id with exhibit_id=ABC-1"));
 }
 
 // What the run puts on record, one row at a time, as the journal writes it.
@@ -359,7 +361,7 @@ TEST_F(BulkEditRunTest, EveryHandledRowIsRecordedWithWhatWasDoneAndSent) {
   // Unticking Check1 during row 6 leaves row 7's listing alone; ticking Check2 keeps row 8's
   // stock.
   page_.beforeCall = [&](const std::string& call) {
-    if (call == "Set exhibit_id=10000006") {
+    if (call == "Submit exhibit_id with exhibit_id=10000006") {
       host_.pendingEvents.emplace_back([&] {
         host_.options.cancelZeroStock = false;
         host_.options.keepStock = true;
@@ -506,7 +508,7 @@ TEST_F(BulkEditRunTest, WhatWentOutIsRecordedAsSentAndNamedWhenTheRowThenFails) 
     AddRow(2, 40000002, u"B", CellValue::Number(c.stock)).discontinued = c.discontinued;
     bool submitted = false;
     page_.beforeCall = [&](const std::string& call) {
-      if (call.rfind("Submit", 0) == 0 && call != "Submit exhibit_id") submitted = true;
+      if (call.rfind("Submit", 0) == 0 && call.rfind("Submit exhibit_id", 0) != 0) submitted = true;
       if (submitted && call == "Wait" && c.failAt.rfind("Wait", 0) == 0) gone();
     };
     rows_.beforeCall = [&](const std::string& call) {

@@ -12,7 +12,8 @@
 namespace kobalist::testing {
 
 // A browser window that serves scripted pages and records every call in a readable form
-// ("Navigate <url>", "Set <name>=<value>", "Submit <name>", "Wait", "Inner", "Outer").
+// ("Navigate <url>", "Submit <name> with <field>=<value> ...", "Wait", "Wait and read",
+// "Read").
 // Navigation asks onNavigate for the page, a submission asks onSubmit (a blank page when
 // unset). A page's named elements are its `fields`, with the values the page shows.
 class FakePageDriver : public PageDriver {
@@ -38,23 +39,26 @@ class FakePageDriver : public PageDriver {
     Show(onNavigate ? onNavigate(url) : Page{});
   }
   void WaitForReady() override { Record("Wait"); }
-  std::u16string ReadInnerHTML() override {
-    Record("Inner");
-    return current_.markup;
+  PageMarkup WaitForReadyAndRead() override {
+    Record("Wait and read");
+    return PageMarkup(current_.markup);
   }
-  std::u16string ReadOuterHTML() override {
-    Record("Outer");
-    return current_.markup;
+  PageMarkup ReadMarkup() override {
+    Record("Read");
+    return PageMarkup(current_.markup);
   }
-  void SetValueByName(const std::u16string& name, const std::u16string& value) override {
-    Record("Set " + ToUtf8(name) + "=" + ToUtf8(value));
-    Require(name);
-    values_[name] = value;
-  }
-  void SubmitFormByName(const std::u16string& name) override {
-    Record("Submit " + ToUtf8(name));
-    Require(name);
-    Show(onSubmit ? onSubmit(url_, values_, name) : Page{});
+  void FillAndSubmit(std::span<const FormField> fields, const std::u16string& submitter) override {
+    std::string call = "Submit " + ToUtf8(submitter);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      call += (i == 0 ? " with " : " ") + ToUtf8(fields[i].name) + "=" + ToUtf8(fields[i].value);
+    }
+    Record(call);
+    for (const FormField& field : fields) {
+      Require(field.name);
+      values_[field.name] = field.value;
+    }
+    Require(submitter);
+    Show(onSubmit ? onSubmit(url_, values_, submitter) : Page{});
   }
 
   const std::u16string& url() const { return url_; }

@@ -90,7 +90,6 @@ inline std::string DialogShown(const std::string& url, const std::string& type,
          "」を表示したため、処理を中止しました。";
 }
 inline constexpr char kReadRootOuterHtml[] = "文書全体のHTMLの読み取り";
-inline constexpr char kReadRootInnerHtml[] = "文書のHTMLの読み取り";
 inline std::string SetValueOf(const std::string& element) {
   return "要素「" + element + "」への値の設定";
 }

@@ -112,64 +112,75 @@ std::string ChromiumWindow::ErrorPageCode(PageSession& session, const std::strin
   return text.empty() ? kUnknown : text;
 }
 
+std::optional<json> ChromiumWindow::AwaitReadyState(bool read) {
+  PageSession& session = Session();
+  // A document that has fired its load event reads "complete" at once; the answer also
+  // tells the site's HTTP status, which is looked at once per document.
+  if (session.CurrentDocumentLoaded() && session.CurrentDocumentStatusChecked()) {
+    return std::nullopt;
+  }
+  auto reply =
+      CallOnDocument(session, page_scripts::kReadyStateComplete, json::array({read}), true);
+  ReportPendingFailure(session);
+  if (reply.error) {
+    throw ChromiumFailure(FailureKind::kPageFailed,
+                          chromium_texts::ReadyWaitFailed(AddressForFailure()), *reply.error);
+  }
+  json answer = reply.result.at("result").value("value", json::object());
+  session.OnCurrentDocumentStatusChecked();
+  // The site refused the request: whatever the page shows, it is no answer of the site's
+  // to what was asked.
+  const int status = answer.value("httpStatus", 0);
+  if (status >= 400) {
+    throw ChromiumFailure(FailureKind::kPageFailed,
+                          chromium_texts::ErrorStatus(answer.value("url", std::string()), status));
+  }
+  return answer;
+}
+
 void ChromiumWindow::WaitForReadyStateComplete() {
-  DevToolsCall(chromium_texts::kAwaitLoad, [&] {
-    PageSession& session = Session();
-    // A document that has fired its load event reads "complete" at once; the answer also
-    // tells the site's HTTP status, which is looked at once per document.
-    if (session.CurrentDocumentLoaded() && session.CurrentDocumentStatusChecked()) return;
-    auto reply = CallOnDocument(session, page_scripts::kReadyStateComplete, json::array(), true);
-    ReportPendingFailure(session);
-    if (reply.error) {
-      throw ChromiumFailure(FailureKind::kPageFailed,
-                            chromium_texts::ReadyWaitFailed(AddressForFailure()), *reply.error);
+  DevToolsCall(chromium_texts::kAwaitLoad, [&] { AwaitReadyState(false); });
+}
+
+std::u16string ChromiumWindow::ReadyRootOuterHTML() {
+  return DevToolsCall(chromium_texts::kAwaitLoad, [&] {
+    const std::optional<json> answer = AwaitReadyState(true);
+    auto html = answer ? answer->find("html") : json::const_iterator();
+    if (answer && html != answer->end() && html->is_string()) {
+      return FromUtf8(html->get_ref<const std::string&>());
     }
-    const json answer = reply.result.at("result").value("value", json::object());
-    session.OnCurrentDocumentStatusChecked();
-    // The site refused the request: whatever the page shows, it is no answer of the site's
-    // to what was asked.
-    const int status = answer.value("httpStatus", 0);
-    if (status >= 400) {
-      throw ChromiumFailure(
-          FailureKind::kPageFailed,
-          chromium_texts::ErrorStatus(answer.value("url", std::string()), status));
-    }
+    // Read as its own call: the document was ready before, or it replaced itself and has
+    // no root yet.
+    return RootMarkup();
   });
 }
 
-std::u16string ChromiumWindow::RootInnerHTML() {
-  return DevToolsCall(chromium_texts::kReadRootInnerHtml, [&] { return RootMarkup(false); });
-}
-
 std::u16string ChromiumWindow::RootOuterHTML() {
-  return DevToolsCall(chromium_texts::kReadRootOuterHtml, [&] { return RootMarkup(true); });
+  return DevToolsCall(chromium_texts::kReadRootOuterHtml, [&] { return RootMarkup(); });
 }
 
-std::u16string ChromiumWindow::RootMarkup(bool outer) {
-  json answer = RunOnDocument(
-      page_scripts::kRootMarkup, json::array({outer}),
-      outer ? chromium_texts::kReadRootOuterHtml : chromium_texts::kReadRootInnerHtml);
+std::u16string ChromiumWindow::RootMarkup() {
+  json answer =
+      RunOnDocument(page_scripts::kRootMarkup, json::array(), chromium_texts::kReadRootOuterHtml);
   auto html = answer.find("html");
   return html != answer.end() && html->is_string() ? FromUtf8(html->get_ref<const std::string&>())
                                                    : std::u16string();
 }
 
-void ChromiumWindow::SetValueByName(const std::u16string& name, const std::u16string& value) {
-  DevToolsCall(chromium_texts::SetValueOf(ToUtf8(name)), [&] {
-    std::string element = ToUtf8(name);
-    RunOnDocument(page_scripts::kSetValueByName, json::array({element, ToUtf8(value)}),
-                  chromium_texts::SetValueOf(element), element);
-  });
-}
-
-void ChromiumWindow::SubmitFormByName(const std::u16string& name) {
-  DevToolsCall(chromium_texts::SubmitFormOf(ToUtf8(name)), [&] {
+void ChromiumWindow::FillAndSubmitForm(std::span<const FormField> fields,
+                                       const std::u16string& submitter) {
+  const std::string element = ToUtf8(submitter);
+  const std::string doing = chromium_texts::SubmitFormOf(element);
+  DevToolsCall(doing, [&] {
     PageSession& session = Session();
-    std::string element = ToUtf8(name);
+    json values = json::array();
+    for (const FormField& field : fields) {
+      values.push_back(json::array({ToUtf8(field.name), ToUtf8(field.value)}));
+    }
     session.ArmSubmission();
     try {
-      RunOnDocument(page_scripts::kSubmitFormByName, json::array({element}),
-                    chromium_texts::SubmitFormOf(element), element);
+      RunOnDocument(page_scripts::kFillAndSubmit, json::array({std::move(values), element}), doing,
+                    element);
     } catch (...) {
       session.DisarmBusy();
       throw;
@@ -258,13 +269,23 @@ json ChromiumWindow::RunOnDocument(const char* function, const json& arguments,
   json answer = value != result.end() ? std::move(*value) : json::object();
   std::string status = answer.value("status", std::string());
   std::string url = answer.value("url", std::string());
+  // A function that handles several elements names the one it missed.
+  const std::string element = answer.value("element", elementName);
   if (status == "no-element") {
+    const std::string what =
+        answer.value("setting", false) ? chromium_texts::SetValueOf(element) : doing;
     throw ChromiumFailure(FailureKind::kElementMissing,
-                          chromium_texts::ElementMissing(url, elementName, doing));
+                          chromium_texts::ElementMissing(url, element, what));
   }
   if (status == "no-form") {
     throw ChromiumFailure(FailureKind::kElementMissing,
-                          chromium_texts::ElementWithoutForm(url, elementName, doing));
+                          chromium_texts::ElementWithoutForm(url, element, doing));
+  }
+  if (status == "refused") {
+    throw ChromiumFailure(
+        FailureKind::kPageFailed,
+        chromium_texts::PageOperationFailed(url, chromium_texts::SetValueOf(element)),
+        chromium_texts::ScriptError(answer.value("error", std::string())));
   }
   if (status != "ok") {
     throw ChromiumFailure(FailureKind::kPageFailed, chromium_texts::NoRootElement(url, doing));

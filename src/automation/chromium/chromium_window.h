@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "automation/browser_port.h"
@@ -23,10 +25,10 @@ class ChromiumWindow : public BrowserWindow {
   void SetVisible(bool visible) override;
   void WaitWhileBusy() override;
   void WaitForReadyStateComplete() override;
-  std::u16string RootInnerHTML() override;
+  std::u16string ReadyRootOuterHTML() override;
   std::u16string RootOuterHTML() override;
-  void SetValueByName(const std::u16string& name, const std::u16string& value) override;
-  void SubmitFormByName(const std::u16string& name) override;
+  void FillAndSubmitForm(std::span<const FormField> fields,
+                         const std::u16string& submitter) override;
 
  private:
   // The tab's session, after reporting a failure left from an earlier operation.
@@ -42,7 +44,11 @@ class ChromiumWindow : public BrowserWindow {
   // protocol error, a script exception or a status other than "ok".
   nlohmann::json RunOnDocument(const char* function, const nlohmann::json& arguments,
                                const std::string& doing, const std::string& elementName = {});
-  std::u16string RootMarkup(bool outer);
+  std::u16string RootMarkup();
+  // Waits until the document's ready state is "complete" and fails on an error status, in
+  // one call that also reads the root's markup when read is set; no call (nullopt) when
+  // the document is known loaded and its status was looked at.
+  std::optional<nlohmann::json> AwaitReadyState(bool read);
   // The network error that the browser's error page in the frame names.
   std::string ErrorPageCode(PageSession& session, const std::string& frameId);
   // The browser window that shows the tab: its id and bounds.

@@ -43,9 +43,8 @@ class LoggingInPrompt : public UserPrompt {
   bool AskOkCancel(const std::u16string&) override {
     for (const auto& window : browser_.OpenWindows()) {
       if (window->LocationURL().find(u"/login") == std::u16string::npos) continue;
-      window->SetValueByName(u"login_id", u"seller");
-      window->SetValueByName(u"password", u"secret");
-      window->SubmitFormByName(u"login_id");
+      const FormField fields[] = {{u"login_id", u"seller"}, {u"password", u"secret"}};
+      window->FillAndSubmitForm(fields, u"login_id");
       window->WaitWhileBusy();
       window->WaitForReadyStateComplete();
     }

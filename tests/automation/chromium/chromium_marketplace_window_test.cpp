@@ -82,7 +82,7 @@ TEST_F(ChromiumMarketplaceWindowTest, WalkTakesFirstMarketplaceWindowAndNeverCap
   EXPECT_EQ(status_.texts, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(Addresses(chromium_.browser()),
             (std::vector<std::string>{capitals, Listing(), Update("10000002")}));
-  EXPECT_THAT(ToUtf8(again.ReadOuterHTML()), HasSubstr(R"(name="exhibit_id")"));
+  EXPECT_THAT(ToUtf8(again.ReadMarkup().Outer()), HasSubstr(R"(name="exhibit_id")"));
 }
 
 TEST_F(ChromiumMarketplaceWindowTest, NewWindowsHaveTheirSizesAsThePageSeesThem) {
@@ -97,7 +97,7 @@ TEST_F(ChromiumMarketplaceWindowTest, NewWindowsHaveTheirSizesAsThePageSeesThem)
                 "outerWidth + 'x' + outerHeight);</script></body></html>");
   const std::string size = pages.BaseUrl() + "/size";
   PageDriver& page = binding_.AcquireMarketplaceWindow(FromUtf8(size), status_);
-  EXPECT_THAT(ToUtf8(page.ReadOuterHTML()), HasSubstr(R"(data-size="700x550")"));
+  EXPECT_THAT(ToUtf8(page.ReadMarkup().Outer()), HasSubstr(R"(data-size="700x550")"));
 
   binding_.OpenLinkWindow(FromUtf8(size + "?link"));
   auto windows = chromium_.browser().OpenWindows();
@@ -107,7 +107,7 @@ TEST_F(ChromiumMarketplaceWindowTest, NewWindowsHaveTheirSizesAsThePageSeesThem)
   ASSERT_NE(link, windows.end());
   EXPECT_THAT(ToUtf8((*link)->RootOuterHTML()), HasSubstr(R"(data-size="900x950")"));
   // The link window is not the run's window.
-  EXPECT_THAT(ToUtf8(page.ReadOuterHTML()), Not(HasSubstr("link")));
+  EXPECT_THAT(ToUtf8(page.ReadMarkup().Outer()), Not(HasSubstr("link")));
 }
 
 // Every wait must end on the new document, never on the old one still reading
@@ -123,16 +123,17 @@ TEST_F(ChromiumMarketplaceWindowTest, WaitNeverReturnsOnTheOldDocumentUnderServe
 
     page.Navigate(FromUtf8(Listing()));
     page.WaitForReady();
-    EXPECT_THAT(ToUtf8(page.ReadOuterHTML()), Not(HasSubstr("exhibit_id="))) << i;
+    EXPECT_THAT(ToUtf8(page.ReadMarkup().Outer()), Not(HasSubstr("exhibit_id="))) << i;
 
-    page.SetValueByName(u"exhibit_id", FromUtf8(searched));
-    page.SubmitFormByName(u"exhibit_id");
+    const FormField search[] = {{u"exhibit_id", FromUtf8(searched)}};
+    page.FillAndSubmit(search, u"exhibit_id");
     page.WaitForReady();
-    EXPECT_THAT(ToUtf8(page.ReadOuterHTML()), HasSubstr("exhibit_id=" + searched + "\"")) << i;
+    EXPECT_THAT(ToUtf8(page.ReadMarkup().Outer()), HasSubstr("exhibit_id=" + searched + "\"")) << i;
 
     page.Navigate(FromUtf8(Update(updated)));
     page.WaitForReady();
-    EXPECT_THAT(ToUtf8(page.ReadOuterHTML()), HasSubstr("value=\"110" + updated.substr(7) + "\""))
+    EXPECT_THAT(ToUtf8(page.ReadMarkup().Outer()),
+                HasSubstr("value=\"110" + updated.substr(7) + "\""))
         << i;
     waits += 3;
   }
@@ -144,7 +145,7 @@ TEST_F(ChromiumMarketplaceWindowTest, PercentEncodedExhibitIdReachesTheSimulator
   const std::u16string id = u"ID 7&x/é";
   page.Navigate(SellerSiteAddresses(FromUtf8(sim_.BaseUrl())).CancelPage(id));
   page.WaitForReady();
-  EXPECT_THAT(ToUtf8(page.ReadOuterHTML()), HasSubstr(R"(name="imageField")"));
+  EXPECT_THAT(ToUtf8(page.ReadMarkup().Outer()), HasSubstr(R"(name="imageField")"));
   const auto requests = sim_.State()["requests"];
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests.back()["path"], "/dmpa/-/cancel_exhibit/=/exhibit_id=ID 7&x/é");

@@ -35,6 +35,8 @@ std::string Page(const std::string& head, const std::string& body) {
          "</body></html>";
 }
 
+std::vector<FormField> Fields(std::initializer_list<FormField> fields) { return fields; }
+
 class ChromiumPageDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,7 +48,7 @@ class ChromiumPageDriverTest : public ::testing::Test {
     page_->Navigate(FromUtf8(server_.BaseUrl() + path));
     page_->WaitForReady();
   }
-  std::string Outer() { return ToUtf8(page_->ReadOuterHTML()); }
+  std::string Outer() { return ToUtf8(page_->ReadMarkup().Outer()); }
 
   TestPageServer server_;
   testing::IgnoredStatus status_;
@@ -55,15 +57,23 @@ class ChromiumPageDriverTest : public ::testing::Test {
   PageDriver* page_ = nullptr;
 };
 
-TEST_F(ChromiumPageDriverTest, ReadsRootMarkupInnerAndOuter) {
-  server_.SetPage("/notice",
-                  Page("<meta charset='utf-8'>", "<p>閲覧可能な情報はありませんでした</p>"));
-  Open("/notice");
-  std::string inner = ToUtf8(page_->ReadInnerHTML());
-  EXPECT_THAT(inner, StartsWith("<head>"));
-  EXPECT_THAT(inner, HasSubstr("<p>閲覧可能な情報はありませんでした</p>"));
-  EXPECT_THAT(Outer(), StartsWith("<html><head>"));
-  EXPECT_THAT(Outer(), HasSubstr("閲覧可能な情報はありませんでした</p></body></html>"));
+// The read that ends a page's wait and a later read of the same document bring the same
+// markup: the root with its tags, and within it the root's content.
+TEST_F(ChromiumPageDriverTest, ReadsRootMarkupInnerAndOuterAsTheWaitEndsAndAfter) {
+  server_.SetPage("/notice", Page("<meta charset='utf-8'>",
+                                  "<p>閲覧可能な情報はありませんでした</p><p data-a='1 > 0'></p>"));
+  page_->Navigate(FromUtf8(server_.BaseUrl() + "/notice"));
+  const PageMarkup ready = page_->WaitForReadyAndRead();
+  const PageMarkup later = page_->ReadMarkup();
+  for (const PageMarkup* markup : {&ready, &later}) {
+    const std::string inner = ToUtf8(std::u16string(markup->Inner()));
+    EXPECT_THAT(inner, StartsWith("<head>"));
+    EXPECT_THAT(inner, HasSubstr("<p>閲覧可能な情報はありませんでした</p>"));
+    EXPECT_THAT(inner, ::testing::EndsWith("</body>"));
+    EXPECT_THAT(ToUtf8(markup->Outer()), StartsWith("<html><head>"));
+    EXPECT_THAT(ToUtf8(markup->Outer()), ::testing::EndsWith("</p></body></html>"));
+  }
+  EXPECT_EQ(ready.Outer(), later.Outer());
 }
 
 TEST_F(ChromiumPageDriverTest, SetsValuesAndSubmitsTheOwningFormVerbatim) {
@@ -77,9 +87,8 @@ TEST_F(ChromiumPageDriverTest, SetsValuesAndSubmitsTheOwningFormVerbatim) {
   for (const auto& value : values) {
     Open("/form");
     // Single-line inputs drop line breaks by the HTML rules; a textarea keeps them.
-    page_->SetValueByName(u"note", FromUtf8(value));
-    page_->SetValueByName(u"sku", FromUtf8(value));
-    page_->SubmitFormByName(u"sku");
+    const FormField fields[] = {{u"note", FromUtf8(value)}, {u"sku", FromUtf8(value)}};
+    page_->FillAndSubmit(fields, u"sku");
     page_->WaitForReady();
     EXPECT_THAT(Outer(), HasSubstr("sent page")) << value;
     EXPECT_THAT(Outer(), Not(HasSubstr("data-ran"))) << value;
@@ -103,7 +112,7 @@ TEST_F(ChromiumPageDriverTest, SubmitsImageInputFormWithoutCoordinates) {
                                   "</form>"));
   server_.SetPage("/done", Page("", "<p>cancelled</p>"));
   Open("/cancel");
-  page_->SubmitFormByName(u"imageField");
+  page_->FillAndSubmit({}, u"imageField");
   page_->WaitForReady();
   EXPECT_THAT(Outer(), HasSubstr("cancelled"));
   ASSERT_EQ(server_.Posts().size(), 1u);
@@ -119,10 +128,19 @@ TEST_F(ChromiumPageDriverTest, MissingElementFormOrFailingScriptNamesElementAndP
     std::string element;
   };
   const std::vector<Case> cases = {
-      {[&] { page_->SetValueByName(u"price", u"1"); }, "price"},
-      {[&] { page_->SubmitFormByName(u"stock"); }, "stock"},
-      {[&] { page_->SubmitFormByName(u"loose"); }, "loose"},
-      {[&] { page_->SetValueByName(u"upload", u"/etc/passwd"); }, "upload"},
+      {[&] {
+         page_->FillAndSubmit(Fields({{u"loose", u"1"}, {u"price", u"1"}}), u"loose");
+       },
+       "price"},
+      {[&] { page_->FillAndSubmit({}, u"stock"); }, "stock"},
+      {[&] {
+         page_->FillAndSubmit(Fields({{u"loose", u"1"}}), u"loose");
+       },
+       "loose"},
+      {[&] {
+         page_->FillAndSubmit(Fields({{u"upload", u"/etc/passwd"}}), u"loose");
+       },
+       "upload"},
   };
   for (const auto& c : cases) {
     std::string text = FailureText(c.operation);
@@ -159,9 +177,8 @@ TEST_F(ChromiumPageDriverTest, WaitIsOverOnlyWhenTheNewDocumentHasLoaded) {
                     Page("", "<form method='post' action='/slow" + std::to_string(i) +
                                  "'><input name='k'></form>"));
     Open("/form" + std::to_string(i));
-    page_->SubmitFormByName(u"k");
-    page_->WaitForReady();
-    EXPECT_THAT(Outer(), HasSubstr(marker));
+    page_->FillAndSubmit({}, u"k");
+    EXPECT_THAT(ToUtf8(page_->WaitForReadyAndRead().Outer()), HasSubstr(marker));
   }
 }
 
@@ -179,7 +196,7 @@ TEST_F(ChromiumPageDriverTest, AReadThatMeetsADocumentBeingReplacedWaitsForTheNe
     // The seller answers the login prompt meanwhile; the new document has committed.
     std::this_thread::sleep_for(std::chrono::milliseconds(i % 10 * 15));
     std::string markup;
-    EXPECT_EQ(FailureText([&] { markup = ToUtf8(page.ReadOuterHTML()); }), "(no failure)");
+    EXPECT_EQ(FailureText([&] { markup = ToUtf8(page.ReadMarkup().Outer()); }), "(no failure)");
     EXPECT_THAT(markup, ::testing::AnyOf(HasSubstr("old"), HasSubstr("replaced")));
   }
 }
@@ -198,7 +215,7 @@ TEST(ChromiumWindowTest, WindowClosedByTheUserFailsAtOnce) {
   auto started = std::chrono::steady_clock::now();
   EXPECT_THAT(FailureText([&] { page.WaitForReady(); }), HasSubstr("ウィンドウが閉じられた"));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-  EXPECT_THAT(FailureText([&] { page.ReadOuterHTML(); }), HasSubstr("ウィンドウが閉じられた"));
+  EXPECT_THAT(FailureText([&] { page.ReadMarkup().Outer(); }), HasSubstr("ウィンドウが閉じられた"));
 }
 
 TEST(ChromiumBrowserTest, BrowserKilledMidOperationFailsClearlyAndStartsAnewLater) {
@@ -225,13 +242,14 @@ TEST(ChromiumBrowserTest, BrowserKilledMidOperationFailsClearlyAndStartsAnewLate
   killer.join();
   EXPECT_THAT(text, HasSubstr("ブラウザー（Chromium）が終了した"));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-  EXPECT_THAT(FailureText([&] { page.ReadInnerHTML(); }), HasSubstr("終了した"));
+  EXPECT_THAT(FailureText([&] { std::u16string(page.ReadMarkup().Inner()); }),
+              HasSubstr("終了した"));
   EXPECT_TRUE(relay::WaitForProcessEnd(relayPid, 10000)) << "the relay outlived its browser";
 
   PageDriver& again =
       binding.AcquireMarketplaceWindow(FromUtf8(server.BaseUrl() + "/start"), status);
   EXPECT_NE(chromium.browser().ProcessId(), pid);
-  EXPECT_THAT(ToUtf8(again.ReadOuterHTML()), HasSubstr("start"));
+  EXPECT_THAT(ToUtf8(again.ReadMarkup().Outer()), HasSubstr("start"));
 }
 
 }  // namespace

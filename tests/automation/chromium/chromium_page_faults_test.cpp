@@ -70,7 +70,7 @@ class ChromiumPageFaultsTest : public ::testing::Test {
     page_->Navigate(FromUtf8(server_.BaseUrl() + path));
     page_->WaitForReady();
   }
-  std::string Outer() { return ToUtf8(page_->ReadOuterHTML()); }
+  std::string Outer() { return ToUtf8(page_->ReadMarkup().Outer()); }
 
   HeadlessChromium chromium_;
   TestPageServer server_;
@@ -96,8 +96,8 @@ TEST_F(ChromiumPageFaultsTest, UnreachableSiteFailsTheWaitNamingAddressAndError)
       {"submission",
        [&] {
          Open("/form");
-         page_->SetValueByName(u"price", u"1000");
-         page_->SubmitFormByName(u"price");
+         const FormField price[] = {{u"price", u"1000"}};
+         page_->FillAndSubmit(price, u"price");
        },
        down + "/update"},
   };
@@ -137,8 +137,8 @@ TEST_F(ChromiumPageFaultsTest, ErrorStatusAnswerFailsTheWaitNamingStatusAndAddre
       {"form answered 403",
        [&] {
          Open("/form");
-         page_->SetValueByName(u"price", u"1000");
-         page_->SubmitFormByName(u"price");
+         const FormField price[] = {{u"price", u"1000"}};
+         page_->FillAndSubmit(price, u"price");
        },
        "HTTP 403"},
       {"page answered 200", [&] { page_->Navigate(FromUtf8(server_.BaseUrl() + "/dmm/listing")); },
@@ -194,7 +194,7 @@ TEST_F(ChromiumPageFaultsTest, LaterProgramPassesOverATabThatCrashedBeforeItStar
   PageDriver& page =
       laterBinding.AcquireMarketplaceWindow(FromUtf8(server_.BaseUrl() + "/dmm/listing"), status_);
   EXPECT_THAT(status_.texts, Contains("IEを起動中・・・"));
-  EXPECT_THAT(ToUtf8(page.ReadOuterHTML()), HasSubstr("listing"));
+  EXPECT_THAT(ToUtf8(page.ReadMarkup().Outer()), HasSubstr("listing"));
 }
 
 TEST_F(ChromiumPageFaultsTest, UnpairedSurrogatesInMarkupReadAsReplacementCharacters) {
@@ -202,7 +202,8 @@ TEST_F(ChromiumPageFaultsTest, UnpairedSurrogatesInMarkupReadAsReplacementCharac
                                 " = 'a\\ud800b\\udc00c\\ud83d\\ude00';"
                                 "document.title = 'x\\udbff';</script>"));
   Open("/lone");
-  EXPECT_THAT(ToUtf8(page_->ReadInnerHTML()), HasSubstr("a\uFFFDb\uFFFDc\U0001F600"));
+  EXPECT_THAT(ToUtf8(std::u16string(page_->ReadMarkup().Inner())),
+              HasSubstr("a\uFFFDb\uFFFDc\U0001F600"));
   EXPECT_THAT(Outer(), HasSubstr("a\uFFFDb\uFFFDc\U0001F600"));
 }
 
@@ -235,7 +236,7 @@ TEST_F(ChromiumPageFaultsTest, FormTargetingAnotherFrameOrWindowEndsTheWait) {
                          c.frameSource + "'></iframe>"));
     Open("/targeted");
     std::string text = FailureText([&] {
-      page_->SubmitFormByName(u"k");
+      page_->FillAndSubmit({}, u"k");
       page_->WaitForReady();
     });
     if (c.failure.empty()) {

@@ -56,10 +56,10 @@ class ChromiumRelayAttachTest : public ::testing::Test {
     testing::OkPrompt prompt;
     BrowserBinding binding(browser, prompt);
     PageDriver& page = binding.AcquireMarketplaceWindow(Listing(), status);
-    page.SetValueByName(u"stock", stock);
-    page.SubmitFormByName(u"stock");
+    const FormField fields[] = {{u"stock", stock}};
+    page.FillAndSubmit(fields, u"stock");
     page.WaitForReady();
-    EXPECT_THAT(ToUtf8(page.ReadOuterHTML()), HasSubstr("posted /dmm/sent"));
+    EXPECT_THAT(ToUtf8(page.ReadMarkup().Outer()), HasSubstr("posted /dmm/sent"));
   }
 
   TempDir profile_;

@@ -16,9 +16,8 @@ QString ScriptedUser::ChooseOpenFile(const QStringList&) { return chosenFile_; }
 void ScriptedUser::LogIn(const Login& login) {
   for (std::unique_ptr<BrowserWindow>& window : browsers_->OpenWindows()) {
     if (window->LocationURL().find(u"/login") == std::u16string::npos) continue;
-    window->SetValueByName(u"login_id", login.id);
-    window->SetValueByName(u"password", login.password);
-    window->SubmitFormByName(u"login_id");
+    const FormField fields[] = {{u"login_id", login.id}, {u"password", login.password}};
+    window->FillAndSubmitForm(fields, u"login_id");
     window->WaitWhileBusy();
     window->WaitForReadyStateComplete();
     return;

@@ -89,13 +89,12 @@ TEST_F(ChromiumOverRelayTest, StartedThroughTheRelayTheBrowserIsTakenAndDriven) 
   EXPECT_EQ(browser.OpenWindows().size(), 1u) << "the stand-in's first tab";
   BrowserBinding binding(browser, prompt_);
   PageDriver& page = Acquire(binding);
-  EXPECT_THAT(ToUtf8(page.ReadOuterHTML()),
+  EXPECT_THAT(ToUtf8(page.ReadMarkup().Outer()),
               HasSubstr("<html><head></head><body>" + ToUtf8(kListing) + "</body></html>"));
 
   page.Navigate(u"http://dmm.localhost/dmpa/-/update_exhibit/=/exhibit_id=7");
-  page.WaitForReady();
-  EXPECT_THAT(ToUtf8(page.ReadInnerHTML()), HasSubstr("<body>http://dmm.localhost/dmpa/-/"
-                                                      "update_exhibit/=/exhibit_id=7</body>"));
+  EXPECT_THAT(ToUtf8(std::u16string(page.WaitForReadyAndRead().Inner())),
+              HasSubstr("<body>http://dmm.localhost/dmpa/-/update_exhibit/=/exhibit_id=7</body>"));
   std::vector<std::string> addresses;
   for (const auto& window : browser.OpenWindows())
     addresses.push_back(ToUtf8(window->LocationURL()));
@@ -133,7 +132,7 @@ TEST_F(ChromiumOverRelayTest, ALaterConnectionReachesTheSameBrowserAndItsQuitEnd
   EXPECT_EQ(later.ProcessId(), browserPid) << "no second browser";
   EXPECT_EQ(later.RelayProcessIdForTesting(), relayPid) << "no second relay";
   EXPECT_EQ(later.OpenWindows().size(), 2u) << "the first tab and the window taken again";
-  EXPECT_THAT(ToUtf8(page.ReadOuterHTML()), HasSubstr(ToUtf8(kListing)));
+  EXPECT_THAT(ToUtf8(page.ReadMarkup().Outer()), HasSubstr(ToUtf8(kListing)));
 
   QuitAndExpectBothEnded(later);
 }

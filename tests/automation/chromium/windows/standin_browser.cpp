@@ -123,7 +123,7 @@ class StandInBrowser {
     } else if (method == "Runtime.evaluate") {
       result["result"] = {{"type", "string"}, {"value", "complete"}};
     } else if (method == "Runtime.callFunctionOn") {
-      result["result"] = {{"type", "object"}, {"value", PageFunctionAnswer(tab, params)}};
+      result["result"] = {{"type", "object"}, {"value", PageFunctionAnswer(tab)}};
     } else if (method == "Browser.close") {
       running = false;
     } else if (method == "StandIn.arguments") {
@@ -148,13 +148,14 @@ class StandInBrowser {
     return {{"targetId", id}, {"type", "page"}, {"url", tabs_.at(id).url}, {"attached", false}};
   }
   static int WindowOf(const std::string& tab) { return std::stoi(tab.substr(tab.find('-') + 1)); }
-  // What the adapter's page functions answer on a page whose body is the tab's address.
-  json PageFunctionAnswer(const std::string& tab, const json& params) const {
+  // What the adapter's page functions answer on a loaded page whose body is the tab's
+  // address: its markup for those that read it, done for the others.
+  json PageFunctionAnswer(const std::string& tab) const {
     const std::string url = tabs_.at(tab).url;
-    const std::string inner = "<head></head><body>" + url + "</body>";
-    const json arguments = params.value("arguments", json::array());
-    const bool outer = !arguments.empty() && arguments[0].value("value", json()) == true;
-    return {{"status", "ok"}, {"url", url}, {"html", outer ? "<html>" + inner + "</html>" : inner}};
+    return {{"status", "ok"},
+            {"url", url},
+            {"httpStatus", 200},
+            {"html", "<html><head></head><body>" + url + "</body></html>"}};
   }
   void MainWorldCreated(const json& command, const std::string& tab) {
     Send({{"method", "Runtime.executionContextCreated"},
