@@ -25,14 +25,8 @@ class BrowserBinding::WindowPage : public PageDriver {
   BrowserWindow& window() { return *window_; }
 
   void Navigate(const std::u16string& url) override { window_->Navigate(url); }
-  void WaitForReady() override {
-    window_->WaitWhileBusy();
-    window_->WaitForReadyStateComplete();
-  }
-  PageMarkup WaitForReadyAndRead() override {
-    window_->WaitWhileBusy();
-    return PageMarkup(window_->ReadyRootOuterHTML());
-  }
+  void WaitForReady() override { window_->WaitForReadyStateComplete(); }
+  PageMarkup WaitForReadyAndRead() override { return PageMarkup(window_->ReadyRootOuterHTML()); }
   PageMarkup ReadMarkup() override { return PageMarkup(window_->RootOuterHTML()); }
   void FillAndSubmit(std::span<const FormField> fields, const std::u16string& submitter) override {
     window_->FillAndSubmitForm(fields, submitter);

@@ -25,7 +25,8 @@ class BrowserWindow {
   // Blocks while the window is busy: from a navigation or form submission request until
   // the new document has finished loading. Returns at once when nothing was requested.
   virtual void WaitWhileBusy() = 0;
-  // Blocks until the current document's ready state is "complete".
+  // Blocks while the window is busy, as WaitWhileBusy does, and until the current document's
+  // ready state is "complete"; the two waits may overlap.
   virtual void WaitForReadyStateComplete() = 0;
   // Blocks as WaitForReadyStateComplete does, then reads the document's root element with
   // its own tags; one exchange with the page where the document is not ready yet.

@@ -53,8 +53,7 @@ TEST_F(BrowserBindingTest, WithoutMarketplaceWindowStartsSizedWindowInOrder) {
   EXPECT_THAT(browser_.log,
               ElementsAre("OpenWindows", "LocationURL w1", "Status \"IEを起動中・・・\"",
                           "NewWindow w2 700x550", std::string("Navigate w2 ") + kListingPageUtf8,
-                          "Status \"\"", "WaitWhileBusy w2", "WaitForReadyStateComplete w2",
-                          "Status \"\""));
+                          "Status \"\"", "WaitForReadyStateComplete w2", "Status \"\""));
 }
 
 TEST_F(BrowserBindingTest, TakesFirstMatchingWindowAndKeepsItsSize) {
@@ -62,10 +61,10 @@ TEST_F(BrowserBindingTest, TakesFirstMatchingWindowAndKeepsItsSize) {
   browser_.AddWindow(u"file:///home/seller/dmm/");
   browser_.AddWindow(u"https://www.dmm.com/");
   binding_.AcquireMarketplaceWindow(kListingPage, status_);
-  EXPECT_THAT(browser_.log, ElementsAre("OpenWindows", "LocationURL w1", "LocationURL w2",
-                                        std::string("Navigate w2 ") + kListingPageUtf8,
-                                        "SetVisible w2 true", "Status \"\"", "WaitWhileBusy w2",
-                                        "WaitForReadyStateComplete w2", "Status \"\""));
+  EXPECT_THAT(browser_.log,
+              ElementsAre("OpenWindows", "LocationURL w1", "LocationURL w2",
+                          std::string("Navigate w2 ") + kListingPageUtf8, "SetVisible w2 true",
+                          "Status \"\"", "WaitForReadyStateComplete w2", "Status \"\""));
 }
 
 TEST_F(BrowserBindingTest, MatchIsExactAndCaseSensitive) {
@@ -91,10 +90,10 @@ TEST_F(BrowserBindingTest, PageDriverDrivesTheAcquiredWindow) {
   EXPECT_EQ(page.ReadMarkup().Outer(), u"<html>w1</html>");
   const FormField fields[] = {{u"price", u"9"}, {u"sku", u"S-1"}};
   page.FillAndSubmit(fields, u"sku");
-  EXPECT_THAT(browser_.log, ElementsAre("Navigate w1 https://x.dmm.com/a", "WaitWhileBusy w1",
-                                        "WaitForReadyStateComplete w1", "WaitWhileBusy w1",
-                                        "ReadyRootOuterHTML w1", "RootOuterHTML w1",
-                                        "FillAndSubmitForm w1 sku price=9 sku=S-1"));
+  EXPECT_THAT(browser_.log,
+              ElementsAre("Navigate w1 https://x.dmm.com/a", "WaitForReadyStateComplete w1",
+                          "ReadyRootOuterHTML w1", "RootOuterHTML w1",
+                          "FillAndSubmitForm w1 sku price=9 sku=S-1"));
 }
 
 TEST_F(BrowserBindingTest, SecondAcquisitionWalksAgainAndFindsTheSameWindow) {
@@ -107,8 +106,8 @@ TEST_F(BrowserBindingTest, SecondAcquisitionWalksAgainAndFindsTheSameWindow) {
 }
 
 TEST_F(BrowserBindingTest, AcquisitionFailuresReachTheCaller) {
-  for (const char* call : {"OpenWindows", "LocationURL", "NewWindow", "Navigate", "WaitWhileBusy",
-                           "WaitForReadyStateComplete"}) {
+  for (const char* call :
+       {"OpenWindows", "LocationURL", "NewWindow", "Navigate", "WaitForReadyStateComplete"}) {
     browser_.windows.clear();
     browser_.AddWindow(u"about:blank");
     browser_.failingCalls = {call};

@@ -84,14 +84,18 @@ void ChromiumWindow::WaitWhileBusy() {
   DevToolsCall(chromium_texts::kAwaitLoad, [&] {
     PageSession& session = Session();
     AwaitPage(session, [&] { return !session.Busy(); });
-    Session();
-    if (auto unreachable = session.TakeUnreachablePage()) {
-      std::string error = unreachable->error.empty() ? ErrorPageCode(session, unreachable->frameId)
-                                                     : unreachable->error;
-      throw ChromiumFailure(FailureKind::kPageFailed,
-                            chromium_texts::PageOpenFailed(unreachable->url), error);
-    }
+    CheckLoadedPage(session);
   });
+}
+
+void ChromiumWindow::CheckLoadedPage(PageSession& session) {
+  Session();
+  if (auto unreachable = session.TakeUnreachablePage()) {
+    std::string error = unreachable->error.empty() ? ErrorPageCode(session, unreachable->frameId)
+                                                   : unreachable->error;
+    throw ChromiumFailure(FailureKind::kPageFailed,
+                          chromium_texts::PageOpenFailed(unreachable->url), error);
+  }
 }
 
 std::string ChromiumWindow::ErrorPageCode(PageSession& session, const std::string& frameId) {
@@ -114,14 +118,25 @@ std::string ChromiumWindow::ErrorPageCode(PageSession& session, const std::strin
 
 std::optional<json> ChromiumWindow::AwaitReadyState(bool read) {
   PageSession& session = Session();
-  // A document that has fired its load event reads "complete" at once; the answer also
-  // tells the site's HTTP status, which is looked at once per document.
-  if (session.CurrentDocumentLoaded() && session.CurrentDocumentStatusChecked()) {
-    return std::nullopt;
+  // The new document's ready state is awaited in the page as soon as it has committed:
+  // the answer comes as the state turns complete, ahead of the renderer's work after the
+  // load event, behind which a call made after that event would wait.
+  AwaitPage(session, [&] { return !session.Busy() || session.AwaitedDocumentCommitted(); });
+  if (!session.Busy()) {
+    CheckLoadedPage(session);
+    // A document that has fired its load event reads "complete" at once; the answer also
+    // tells the site's HTTP status, which is looked at once per document.
+    if (session.CurrentDocumentLoaded() && session.CurrentDocumentStatusChecked()) {
+      return std::nullopt;
+    }
   }
   auto reply =
       CallOnDocument(session, page_scripts::kReadyStateComplete, json::array({read}), true);
   ReportPendingFailure(session);
+  // The load event comes right after the state turned complete; the busy period's end is
+  // what tells whether the frame ended on the browser's error page instead.
+  AwaitPage(session, [&] { return !session.Busy(); });
+  CheckLoadedPage(session);
   if (reply.error) {
     throw ChromiumFailure(FailureKind::kPageFailed,
                           chromium_texts::ReadyWaitFailed(AddressForFailure()), *reply.error);

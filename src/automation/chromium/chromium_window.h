@@ -45,9 +45,11 @@ class ChromiumWindow : public BrowserWindow {
   nlohmann::json RunOnDocument(const char* function, const nlohmann::json& arguments,
                                const std::string& doing, const std::string& elementName = {});
   std::u16string RootMarkup();
-  // Waits until the document's ready state is "complete" and fails on an error status, in
-  // one call that also reads the root's markup when read is set; no call (nullopt) when
-  // the document is known loaded and its status was looked at.
+  // After a busy period: fails on the browser's error page it ended on.
+  void CheckLoadedPage(PageSession& session);
+  // Waits while the window is busy and until the document's ready state is "complete", and
+  // fails on an error status, in one call that also reads the root's markup when read is
+  // set; no call (nullopt) when the document is known loaded and its status was looked at.
   std::optional<nlohmann::json> AwaitReadyState(bool read);
   // The network error that the browser's error page in the frame names.
   std::string ErrorPageCode(PageSession& session, const std::string& frameId);

@@ -44,6 +44,13 @@ class PageSession {
   void OnSubmitted();
   void DisarmBusy() { busy_ = false; }
   bool Busy() const { return busy_; }
+  // Busy for the main frame, where a new document that is not the browser's error page has
+  // committed and has its main world: its ready state can be awaited in the page while its
+  // load goes on.
+  bool AwaitedDocumentCommitted() const {
+    return busy_ && busyFrame_ == mainFrameId_ && committedLoader_ != armedLoader_ &&
+           unreachableUrl_.empty() && mainWorld_ != 0;
+  }
 
   // The loading events of this session's frames.
   void OnFrameNavigated(const nlohmann::json& frame);
