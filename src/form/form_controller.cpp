@@ -66,7 +66,6 @@ void FormController::ChooseWorkbook() {
 void FormController::TakeDroppedFiles(const std::vector<std::u16string>& paths) {
   // A drop whose first entry names no file (an address dragged from a browser) is refused.
   if (paths.empty() || paths.front().empty()) return;
-  form_.filePath = paths.front();
   view_.SetText(SettingsTarget::Text::kExeFile, paths.front());
 }
 

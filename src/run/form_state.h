@@ -4,8 +4,8 @@
 
 namespace kobalist {
 
-// State of the main window that outlives a run: the run sets both fields, the stop
-// command clears keepRunning, a drop on the path field sets filePath.
+// State of the main window that outlives a run: the run sets both fields (filePath from
+// the path field as the run starts), the stop command clears keepRunning.
 struct FormState {
   std::u16string filePath;
   bool keepRunning = false;

@@ -16,7 +16,7 @@
 #include "automation/chromium/posix_file_stream.h"
 #include "automation/chromium/relay/chromium_process.h"
 #include "automation/chromium/relay/process_end.h"
-#include "automation/chromium/relay/relay_endpoint.h"
+#include "automation/chromium/relay/relay_endpoint_posix.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "headless_chromium.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "automation/chromium/relay/relay_endpoint.h"
+#include "automation/chromium/relay/relay_endpoint_posix.h"
 #include "automation/chromium/relay/relay_hub.h"
 #include "automation/chromium/relay/unique_fd.h"
 

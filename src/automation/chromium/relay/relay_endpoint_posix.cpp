@@ -1,3 +1,5 @@
+#include "automation/chromium/relay/relay_endpoint_posix.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -12,7 +14,6 @@
 #include <cstring>
 
 #include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/relay/relay_endpoint.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "automation/chromium/relay/stable_key.h"
 

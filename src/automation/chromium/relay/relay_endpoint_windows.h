@@ -11,9 +11,19 @@
 
 namespace kobalist::relay {
 
-// The private channel to the relay of one browser profile on Windows, as relay_endpoint.h
-// lays it down, over a named pipe: the relay's own user alone may open it, no other machine
-// may, and each side checks the user of the process at the other end.
+// The private channel to the relay of one browser profile on Windows, over a named pipe:
+// the relay's own user alone may open it, no other machine may, and each side checks the
+// user of the process at the other end, as relay_endpoint_posix.h does over a Unix socket.
+//  - the address is \\.\pipe\kobalist-browser-<key>, key from RelayKeyForProfile;
+//  - the relay creates the pipe's first instance with FILE_FLAG_FIRST_PIPE_INSTANCE, which
+//    is its lock (Listen gives nullptr when another relay holds the name), with
+//    PIPE_REJECT_REMOTE_CLIENTS and a security descriptor whose DACL grants access to the
+//    relay's user SID alone; it keeps one instance waiting for the next client;
+//  - Accept admits a client only when the token of GetNamedPipeClientProcessId's process
+//    has the relay's user SID, and gives an invalid handle otherwise;
+//  - ConnectToRelay refuses a pipe whose server (GetNamedPipeServerProcessId) runs as
+//    another user, and reports the server's process id;
+//  - a pipe's name goes with its last handle, so nothing stale is left after a crash.
 
 // Where the relay of one profile listens: \\.\pipe\kobalist-browser-<key>.
 struct RelayAddress {

@@ -24,7 +24,7 @@
 #include "automation/chromium/relay/browser_relay.h"
 #include "automation/chromium/relay/chromium_process.h"
 #include "automation/chromium/relay/relay_command_line.h"
-#include "automation/chromium/relay/relay_endpoint.h"
+#include "automation/chromium/relay/relay_endpoint_posix.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "base/operation_failure.h"
 

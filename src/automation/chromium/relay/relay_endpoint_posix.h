@@ -11,23 +11,10 @@
 namespace kobalist::relay {
 
 // The private channel between the program and the relay that holds one browser profile's
-// DevTools pipe. Only processes of the relay's own user get through: the channel lives
-// where no other user can reach it, and each side checks who is at the other end.
-//
-// This file is the transport's seam; relay_endpoint_posix.cpp carries it out on a Unix
-// socket. A Windows transport (relay_endpoint_windows.cpp, chosen by CMake) must keep the
-// same contract over a named pipe:
-//  - the address is \\.\pipe\kobalist-browser-<key>, key from RelayKeyForProfile;
-//  - the relay creates the pipe's first instance with FILE_FLAG_FIRST_PIPE_INSTANCE, which
-//    is its lock (Listen gives nullptr when another relay holds the name), with
-//    PIPE_REJECT_REMOTE_CLIENTS and a security descriptor whose DACL grants access to the
-//    relay's user SID alone; it keeps one instance waiting for the next client;
-//  - Accept admits a client only when the token of GetNamedPipeClientProcessId's process
-//    has the relay's user SID, and gives an invalid handle otherwise;
-//  - ConnectToRelay refuses a pipe whose server (GetNamedPipeServerProcessId) runs as
-//    another user, and reports the server's process id;
-//  - a pipe's name goes with its last handle, so nothing stale is left after a crash.
-// The stream itself carries the DevTools protocol unchanged: NUL-terminated JSON messages.
+// DevTools pipe, on a Unix socket. Only processes of the relay's own user get through: the
+// channel lives where no other user can reach it, and each side checks who is at the other
+// end. relay_endpoint_windows.h keeps the same contract over a named pipe. The stream itself
+// carries the DevTools protocol unchanged: NUL-terminated JSON messages.
 
 // Where the relay of one profile listens. On this platform a socket in the user's private
 // runtime folder; the lock file beside it is held by the listening relay for its life.
