@@ -9,8 +9,11 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <array>
+#include <iterator>
 #include <stdexcept>
 
+#include "form/form_design.h"
 #include "form/form_layout.h"
 #include "form/window_texts.h"
 #include "run/run_texts.h"
@@ -34,20 +37,18 @@ const QColor kLinkBlue(0, 0, 255);
 const QColor kLinkBusyOrange(255, 128, 0);
 
 template <typename Control>
-Control* Place(QWidget& window, const char* name, int left, int top, int width, int height) {
+Control* Place(QWidget& window, const char16_t* name, int left, int top, int width, int height) {
   auto* control = new Control(&window);
-  control->setObjectName(QString::fromLatin1(name));
+  control->setObjectName(QString::fromUtf16(name));
   control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
                        TwipsToPixels(height));
   return control;
 }
 
 template <typename Control>
-Control* PlaceWithText(QWidget& window, const char* name, const char16_t* text, int left, int top,
-                       int width, int height) {
-  auto* control = Place<Control>(window, name, left, top, width, height);
-  control->setText(QString::fromUtf16(text));
-  return control;
+Control* Place(QWidget& window, const form_design::ControlDesign& design) {
+  return Place<Control>(window, design.name, design.box.left, design.box.top, design.box.width,
+                        design.box.height);
 }
 
 void SetForeColour(QWidget& widget, const QColor& colour) {
@@ -57,7 +58,7 @@ void SetForeColour(QWidget& widget, const QColor& colour) {
 }
 
 // Lines and the rectangle are drawn in a system colour and take no input.
-QFrame* PlaceFigure(QWidget& window, const char* name, QFrame::Shape shape,
+QFrame* PlaceFigure(QWidget& window, const char16_t* name, QFrame::Shape shape,
                     QPalette::ColorRole role, int left, int top, int width, int height) {
   auto* figure = Place<QFrame>(window, name, left, top, width, height);
   figure->setFrameShape(shape);
@@ -69,7 +70,7 @@ QFrame* PlaceFigure(QWidget& window, const char* name, QFrame::Shape shape,
 }
 
 // A horizontal line from (left, y) to (right, y), both ends drawn, one pixel thick.
-QFrame* PlaceLine(QWidget& window, const char* name, int left, int right, int y) {
+QFrame* PlaceLine(QWidget& window, const char16_t* name, int left, int right, int y) {
   return PlaceFigure(window, name, QFrame::HLine, QPalette::Dark, left, y,
                      right - left + kTwipsPerPixel, kTwipsPerPixel);
 }
@@ -103,6 +104,67 @@ std::vector<std::u16string> LocalFiles(const QMimeData& data) {
 // command button; Qt does that only for buttons in dialogs unless told.
 void PressOnEnter(QPushButton& command) { command.setAutoDefault(true); }
 
+template <typename Control>
+Control* PlaceWithText(QWidget& window, const form_design::ControlDesign& design) {
+  auto* control = Place<Control>(window, design);
+  control->setText(QString::fromUtf16(design.caption));
+  return control;
+}
+
+// Captions stand at the top of their labels.
+template <typename Control>
+Control* PlaceLabel(QWidget& window, const form_design::ControlDesign& design) {
+  auto* label = PlaceWithText<Control>(window, design);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+QWidget* PlaceOfKind(QWidget& window, const form_design::ControlDesign& design) {
+  using form_design::ControlKind;
+  switch (design.kind) {
+    case ControlKind::kCommand: {
+      auto* command = PlaceWithText<QPushButton>(window, design);
+      PressOnEnter(*command);
+      return command;
+    }
+    case ControlKind::kLabel:
+      return PlaceLabel<QLabel>(window, design);
+    case ControlKind::kLink: {
+      auto* link = PlaceLabel<ClickableLabel>(window, design);
+      link->setCursor(Qt::WhatsThisCursor);
+      SetForeColour(*link, kLinkBlue);
+      return link;
+    }
+    case ControlKind::kPathField:
+      return PlaceWithText<PathField>(window, design);
+    case ControlKind::kField:
+      return PlaceWithText<QLineEdit>(window, design);
+    case ControlKind::kNumberField: {
+      auto* field = PlaceWithText<QLineEdit>(window, design);
+      field->setAlignment(Qt::AlignRight);
+      return field;
+    }
+    case ControlKind::kCombo: {
+      auto* combo = Place<QComboBox>(window, design);
+      combo->setEditable(true);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      // Typed text counts exactly as typed: no completion towards a list entry.
+      combo->setCompleter(nullptr);
+      combo->setEditText(QString::fromUtf16(design.caption));
+      return combo;
+    }
+    case ControlKind::kCheck:
+      return PlaceWithText<GreyableCheckBox>(window, design);
+  }
+  throw std::logic_error("a control of the design has no kind");
+}
+
+QWidget* PlaceControl(QWidget& window, const form_design::ControlDesign& design) {
+  QWidget* control = PlaceOfKind(window, design);
+  if (design.tooltip != nullptr) control->setToolTip(QString::fromUtf16(design.tooltip));
+  return control;
+}
+
 }  // namespace
 
 Form1::Form1(RunPlatform& runPlatform, RunRecorder& runRecorder, WindowPlatform& windowPlatform,
@@ -133,77 +195,66 @@ Form1::Form1(RunPlatform& runPlatform, RunRecorder& runRecorder, WindowPlatform&
 Form1::~Form1() = default;
 
 Form1::Controls Form1::BuildControls(QWidget& window) {
+  using form_design::ControlKind;
+  std::array<QWidget*, std::size(form_design::kControls)> made{};
+  const auto make = [&](const form_design::ControlDesign& design) {
+    made[design.id] = PlaceControl(window, design);
+  };
+  // Later siblings lie on top in Qt: the labels first, then the lines and the rectangle,
+  // then the controls that take the focus, each group from the table's end, so that the
+  // stacking is the table's.
+  for (auto design = std::rbegin(form_design::kControls);
+       design != std::rend(form_design::kControls); ++design) {
+    if (!form_design::TakesFocus(*design)) make(*design);
+  }
   Controls ui;
-  ui.Commandopen = PlaceWithText<QPushButton>(
-      window, "Commandopen", window_texts::kCommandopenCaption, 240, 360, 1575, 615);
-  ui.Commandopen->setToolTip(QString::fromUtf16(window_texts::kCommandopenTip));
-  ui.Cmd_henshu = PlaceWithText<QPushButton>(window, "Cmd_henshu", window_texts::kCmdHenshuCaption,
-                                             2040, 360, 1575, 615);
-  ui.CommandStop = PlaceWithText<QPushButton>(
-      window, "CommandStop", window_texts::kCommandStopCaption, 3840, 360, 1095, 615);
-  ui.CommandStop->setToolTip(QString::fromUtf16(window_texts::kCommandStopTip));
-  ui.Label8 =
-      PlaceWithText<QLabel>(window, "Label8", window_texts::kLabel8Caption, 240, 1200, 975, 255);
-  ui.TextFile = PlaceWithText<PathField>(window, "TextFile", run_texts::kUnchosenWorkbookPath, 1200,
-                                         1200, 4215, 270);
-  ui.TextFile->setToolTip(QString::fromUtf16(window_texts::kTextFileTip));
-  ui.Line3 = PlaceLine(window, "Line3", 120, 5640, 1680);
-  ui.Label7 =
-      PlaceWithText<QLabel>(window, "Label7", window_texts::kLabel7Caption, 240, 1920, 1095, 255);
-  ui.Combo1 = Place<QComboBox>(window, "Combo1", 1200, 1920, 1215, 300);
-  ui.Combo1->setEditable(true);
-  ui.Combo1->setInsertPolicy(QComboBox::NoInsert);
-  // Typed text counts exactly as typed: no completion towards a list entry.
-  ui.Combo1->setCompleter(nullptr);
-  ui.Combo1->setEditText(QString::fromUtf16(run_texts::kExhibitIdKey));
-  ui.Label_kugurisagaku = PlaceWithText<QLabel>(
-      window, "Label_kugurisagaku", window_texts::kLabelKugurisagakuCaption, 3120, 1920, 1215, 255);
-  ui.Text_kugurisagaku =
-      PlaceWithText<QLineEdit>(window, "Text_kugurisagaku", u"0", 4320, 1920, 1095, 270);
-  ui.Check1 = PlaceWithText<GreyableCheckBox>(window, "Check1", window_texts::kCheck1Caption, 240,
-                                              2400, 2175, 255);
-  ui.Label_kugurichi = PlaceWithText<QLabel>(
-      window, "Label_kugurichi", window_texts::kLabelKugurichiCaption, 3480, 2400, 855, 255);
-  ui.Text_kugurichi =
-      PlaceWithText<QLineEdit>(window, "Text_kugurichi", u"0", 4320, 2400, 1095, 270);
-  ui.Check2 = PlaceWithText<GreyableCheckBox>(window, "Check2", window_texts::kCheck2Caption, 240,
-                                              2640, 2175, 375);
-  ui.Line1 = PlaceLine(window, "Line1", 120, 5640, 3120);
-  // Made before the fields it frames, so it lies beneath them.
-  ui.Shape2 = PlaceFigure(window, "Shape2", QFrame::Box, QPalette::Shadow, 3360, 3360, 2175, 975);
-  ui.Label2 =
-      PlaceWithText<QLabel>(window, "Label2", window_texts::kLabel2Caption, 3480, 3480, 975, 375);
-  ui.TextKaisi = PlaceWithText<QLineEdit>(window, "TextKaisi", u"2", 4200, 3480, 1215, 285);
-  ui.TextKaisi->setAlignment(Qt::AlignRight);
-  ui.Label3 =
-      PlaceWithText<QLabel>(window, "Label3", window_texts::kLabel3Caption, 3480, 3960, 975, 375);
-  ui.TextSaishu = PlaceWithText<QLineEdit>(window, "TextSaishu", u"21", 4200, 3960, 1215, 315);
-  ui.TextSaishu->setAlignment(Qt::AlignRight);
-  ui.Label1 = Place<QLabel>(window, "Label1", 360, 4560, 2535, 375);
-  ui.Line2 = PlaceLine(window, "Line2", 120, 5640, 4920);
-  ui.Label6 = PlaceWithText<ClickableLabel>(window, "Label6", window_texts::kLabel6Caption, 4560,
-                                            5040, 1095, 255);
-  ui.Label6->setCursor(Qt::WhatsThisCursor);
-  ui.Label6->setToolTip(QString::fromUtf16(kMakerHomePage));
-  SetForeColour(*ui.Label6, kLinkBlue);
-
-  // Captions stand at the top of their labels.
-  for (QLabel* label : std::initializer_list<QLabel*>{ui.Label8, ui.Label7, ui.Label_kugurisagaku,
-                                                      ui.Label_kugurichi, ui.Label2, ui.Label3,
-                                                      ui.Label1, ui.Label6}) {
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  QFrame* lines[std::size(form_design::kLines)];
+  for (size_t i = 0; i < std::size(form_design::kLines); ++i) {
+    const form_design::LineDesign& line = form_design::kLines[i];
+    lines[i] = PlaceLine(window, line.name, line.left, line.right, line.y);
+  }
+  ui.Line3 = lines[0];
+  ui.Line1 = lines[1];
+  ui.Line2 = lines[2];
+  const form_layout::Box shape = form_design::kShape2;
+  ui.Shape2 = PlaceFigure(window, u"Shape2", QFrame::Box, QPalette::Shadow, shape.left, shape.top,
+                          shape.width, shape.height);
+  for (auto design = std::rbegin(form_design::kControls);
+       design != std::rend(form_design::kControls); ++design) {
+    if (form_design::TakesFocus(*design)) make(*design);
   }
 
-  TakeDropsOnlyOn(window, *ui.TextFile);
-  for (QPushButton* command : {ui.Commandopen, ui.Cmd_henshu, ui.CommandStop})
-    PressOnEnter(*command);
+  const auto as = [&made]<typename Control>(form_design::ControlId id, Control*& typed) {
+    typed = dynamic_cast<Control*>(made[id]);
+    if (typed == nullptr) throw std::logic_error("a control of the design has another kind");
+  };
+  using namespace form_design;
+  as(kCommandopen, ui.Commandopen);
+  as(kCmdHenshu, ui.Cmd_henshu);
+  as(kCommandStop, ui.CommandStop);
+  as(kLabel8, ui.Label8);
+  as(kTextFile, ui.TextFile);
+  as(kLabel7, ui.Label7);
+  as(kCombo1, ui.Combo1);
+  as(kLabelKugurisagaku, ui.Label_kugurisagaku);
+  as(kTextKugurisagaku, ui.Text_kugurisagaku);
+  as(kCheck1, ui.Check1);
+  as(kLabelKugurichi, ui.Label_kugurichi);
+  as(kTextKugurichi, ui.Text_kugurichi);
+  as(kCheck2, ui.Check2);
+  as(kLabel2, ui.Label2);
+  as(kTextKaisi, ui.TextKaisi);
+  as(kLabel3, ui.Label3);
+  as(kTextSaishu, ui.TextSaishu);
+  as(kLabel1, ui.Label1);
+  as(kLabel6, ui.Label6);
 
-  QWidget* const focusOrder[] = {ui.Commandopen,    ui.CommandStop, ui.TextFile,
-                                 ui.TextKaisi,      ui.TextSaishu,  ui.Combo1,
-                                 ui.Check1,         ui.Cmd_henshu,  ui.Text_kugurisagaku,
-                                 ui.Text_kugurichi, ui.Check2};
-  for (size_t i = 1; i < std::size(focusOrder); ++i) {
-    QWidget::setTabOrder(focusOrder[i - 1], focusOrder[i]);
+  TakeDropsOnlyOn(window, *ui.TextFile);
+  QWidget* previous = nullptr;
+  for (const form_design::ControlDesign& design : form_design::kControls) {
+    if (!form_design::TakesFocus(design)) continue;
+    if (previous != nullptr) QWidget::setTabOrder(previous, made[design.id]);
+    previous = made[design.id];
   }
   return ui;
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "form/form_design.h"
 #include "form/form_layout.h"
 #include "form/usable_frame.h"
 #include "form/window_texts.h"
@@ -22,78 +23,8 @@ using form_layout::Box;
 constexpr wchar_t kWindowClass[] = L"Kobalist.Form1";
 constexpr int kFirstControlId = 100;
 
-enum class Kind { kCommand, kLabel, kField, kNumberField, kCombo, kCheck, kLink };
-
-struct ControlDesign {
-  const char16_t* name;
-  Kind kind;
-  const char16_t* caption;
-  Box box;
-};
-
-// In tab order, the controls that take the focus first; then those that do not.
-constexpr ControlDesign kControls[] = {
-    {u"Commandopen", Kind::kCommand, window_texts::kCommandopenCaption, {240, 360, 1575, 615}},
-    {u"CommandStop", Kind::kCommand, window_texts::kCommandStopCaption, {3840, 360, 1095, 615}},
-    {u"TextFile", Kind::kField, run_texts::kUnchosenWorkbookPath, {1200, 1200, 4215, 270}},
-    {u"TextKaisi", Kind::kNumberField, u"2", {4200, 3480, 1215, 285}},
-    {u"TextSaishu", Kind::kNumberField, u"21", {4200, 3960, 1215, 315}},
-    {u"Combo1", Kind::kCombo, run_texts::kExhibitIdKey, {1200, 1920, 1215, 300}},
-    {u"Check1", Kind::kCheck, window_texts::kCheck1Caption, {240, 2400, 2175, 255}},
-    {u"Cmd_henshu", Kind::kCommand, window_texts::kCmdHenshuCaption, {2040, 360, 1575, 615}},
-    {u"Text_kugurisagaku", Kind::kField, u"0", {4320, 1920, 1095, 270}},
-    {u"Text_kugurichi", Kind::kField, u"0", {4320, 2400, 1095, 270}},
-    {u"Check2", Kind::kCheck, window_texts::kCheck2Caption, {240, 2640, 2175, 375}},
-    {u"Label8", Kind::kLabel, window_texts::kLabel8Caption, {240, 1200, 975, 255}},
-    {u"Label7", Kind::kLabel, window_texts::kLabel7Caption, {240, 1920, 1095, 255}},
-    {u"Label_kugurisagaku",
-     Kind::kLabel,
-     window_texts::kLabelKugurisagakuCaption,
-     {3120, 1920, 1215, 255}},
-    {u"Label_kugurichi",
-     Kind::kLabel,
-     window_texts::kLabelKugurichiCaption,
-     {3480, 2400, 855, 255}},
-    {u"Label2", Kind::kLabel, window_texts::kLabel2Caption, {3480, 3480, 975, 375}},
-    {u"Label3", Kind::kLabel, window_texts::kLabel3Caption, {3480, 3960, 975, 375}},
-    {u"Label1", Kind::kLabel, u"", {360, 4560, 2535, 375}},
-    {u"Label6", Kind::kLink, window_texts::kLabel6Caption, {4560, 5040, 1095, 255}},
-};
-
-enum Index : size_t {
-  kCommandopen,
-  kCommandStop,
-  kTextFile,
-  kTextKaisi,
-  kTextSaishu,
-  kCombo1,
-  kCheck1,
-  kCmdHenshu,
-  kTextKugurisagaku,
-  kTextKugurichi,
-  kCheck2,
-  kLabel1 = 17,
-  kLabel6 = 18,
-};
-
-struct Tooltip {
-  Index control;
-  const char16_t* text;
-};
-// The same tooltips as the Qt window's.
-constexpr Tooltip kTooltips[] = {
-    {kCommandopen, window_texts::kCommandopenTip},
-    {kCommandStop, window_texts::kCommandStopTip},
-    {kTextFile, window_texts::kTextFileTip},
-    {kLabel6, FormController::kMakerHomePage},
-};
-
-// Horizontal lines from left to right at y, and the rectangle, in twips.
-struct Line {
-  int left, right, y;
-};
-constexpr Line kLines[] = {{120, 5640, 1680}, {120, 5640, 3120}, {120, 5640, 4920}};
-constexpr Box kShape2 = {3360, 3360, 2175, 975};
+// The design's control ids index controls_.
+using namespace form_design;  // NOLINT(google-build-using-namespace)
 
 // The combo box's height counts its list too: room for both keys.
 constexpr int kComboListTwips = 900;
@@ -196,22 +127,23 @@ bool Win32Form::CaptionsFit(HFONT font) const {
     SIZE extent{};
     GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
     switch (design.kind) {
-      case Kind::kLabel:
-      case Kind::kLink:
+      case ControlKind::kLabel:
+      case ControlKind::kLink:
         fit = fit && extent.cx <= width;
         break;
-      case Kind::kCheck:
+      case ControlKind::kCheck:
         fit = fit && extent.cx + GetSystemMetrics(SM_CXMENUCHECK) + 4 <= width;
         break;
-      case Kind::kCommand:
+      case ControlKind::kCommand:
         fit = fit && extent.cx + 8 <= width;
         break;
-      case Kind::kField:
-      case Kind::kNumberField:
+      case ControlKind::kPathField:
+      case ControlKind::kField:
+      case ControlKind::kNumberField:
         // The whole line, underscores below the baseline included, inside the sunken edge.
         fit = fit && metrics.tmHeight <= height - 2 * GetSystemMetrics(SM_CYEDGE);
         break;
-      case Kind::kCombo:
+      case ControlKind::kCombo:
         break;
     }
   }
@@ -289,30 +221,32 @@ void Win32Form::CreateControls() {
     DWORD exStyle = 0;
     int height = design.box.height;
     switch (design.kind) {
-      case Kind::kCommand:
+      case ControlKind::kCommand:
         windowClass = L"BUTTON";
         style |= WS_TABSTOP | BS_PUSHBUTTON;
         break;
-      case Kind::kField:
-      case Kind::kNumberField:
+      case ControlKind::kPathField:
+      case ControlKind::kField:
+      case ControlKind::kNumberField:
         windowClass = L"EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL | (design.kind == Kind::kNumberField ? ES_RIGHT : 0);
+        style |=
+            WS_TABSTOP | ES_AUTOHSCROLL | (design.kind == ControlKind::kNumberField ? ES_RIGHT : 0);
         exStyle = WS_EX_CLIENTEDGE;
         break;
-      case Kind::kCombo:
+      case ControlKind::kCombo:
         windowClass = L"COMBOBOX";
         style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
         height += kComboListTwips;
         break;
-      case Kind::kCheck:
+      case ControlKind::kCheck:
         windowClass = L"BUTTON";
         style |= WS_TABSTOP | BS_3STATE;
         break;
       // A caption stays on its one line: a wrapped one loses its second line to the box.
-      case Kind::kLabel:
+      case ControlKind::kLabel:
         style |= SS_LEFTNOWORDWRAP | WS_CLIPSIBLINGS;
         break;
-      case Kind::kLink:
+      case ControlKind::kLink:
         style |= SS_LEFTNOWORDWRAP | SS_NOTIFY | WS_CLIPSIBLINGS;
         break;
     }
@@ -324,7 +258,7 @@ void Win32Form::CreateControls() {
     // Labels lie under the fields they overlap and under the lines, as the design draws them:
     // made after every other control, they are below them and clipped by them
     // (WS_CLIPSIBLINGS), and their windows leave out the lines' pixels.
-    if (design.kind == Kind::kLabel || design.kind == Kind::kLink) LeaveOutLines(control);
+    if (!TakesFocus(design)) LeaveOutLines(control);
     controls_.push_back(control);
   }
   // Only the path field takes drops; its own procedure hands them to the controller.
@@ -337,7 +271,7 @@ void Win32Form::CreateControls() {
 
 std::vector<RECT> Win32Form::LinePixels() const {
   std::vector<RECT> lines;
-  for (const Line& line : kLines) {
+  for (const form_design::LineDesign& line : form_design::kLines) {
     lines.push_back(
         {Pixels(line.left), Pixels(line.y), Pixels(line.right) + 1, Pixels(line.y) + 1});
   }
@@ -345,8 +279,9 @@ std::vector<RECT> Win32Form::LinePixels() const {
 }
 
 RECT Win32Form::Shape2Pixels() const {
-  return {Pixels(kShape2.left), Pixels(kShape2.top), Pixels(kShape2.left + kShape2.width),
-          Pixels(kShape2.top + kShape2.height)};
+  const form_layout::Box& shape = form_design::kShape2;
+  return {Pixels(shape.left), Pixels(shape.top), Pixels(shape.left + shape.width),
+          Pixels(shape.top + shape.height)};
 }
 
 void Win32Form::LeaveOutLines(HWND control) const {
@@ -389,14 +324,15 @@ void Win32Form::AddTooltips() {
     throw std::runtime_error("the window's tooltips could not be made: " +
                              std::to_string(GetLastError()));
   }
-  for (const Tooltip& tip : kTooltips) {
-    std::wstring text = WideText(tip.text);
+  for (const ControlDesign& design : kControls) {
+    if (design.tooltip == nullptr) continue;
+    std::wstring text = WideText(design.tooltip);
     TOOLINFOW tool{};
     // The size every version of the common controls reads.
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(controls_[tip.control]);
+    tool.uId = reinterpret_cast<UINT_PTR>(controls_[design.id]);
     tool.lpszText = text.data();
     SendMessageW(tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
@@ -563,8 +499,8 @@ void Win32Form::Dispatch(MSG& message) {
   // Enter presses the command button that has the focus, keypad Enter too.
   if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
     HWND focus = GetFocus();
-    for (size_t i : {kCommandopen, kCommandStop, kCmdHenshu}) {
-      if (focus == controls_[i]) {
+    for (const ControlDesign& design : kControls) {
+      if (design.kind == ControlKind::kCommand && focus == controls_[design.id]) {
         SendMessageW(focus, BM_CLICK, 0, 0);
         return;
       }

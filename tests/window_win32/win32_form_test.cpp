@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <thread>
 
+#include "form/form_design.h"
 #include "settings/settings_file.h"
 #include "tests/form/form_fakes.h"
 #include "tests/run/fake_page_driver.h"
@@ -136,6 +138,86 @@ TEST_F(Win32FormTest, EveryControlHasItsCaptionPlaceAndSizeInTwipsAndTheSystemFo
                &font);
     EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName) << ToUtf8(c.name);
   }
+}
+
+// What the window's tooltip control says of each control, by the control.
+std::map<HWND, std::u16string> Tooltips(HWND form) {
+  struct Search {
+    HWND form;
+    HWND tooltips = nullptr;
+  } search{form};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        auto& search = *reinterpret_cast<Search*>(found);
+        wchar_t windowClass[64] = {};
+        GetClassNameW(window, windowClass, 64);
+        if (std::wstring_view(windowClass) != TOOLTIPS_CLASSW ||
+            GetWindow(window, GW_OWNER) != search.form) {
+          return TRUE;
+        }
+        search.tooltips = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  std::map<HWND, std::u16string> tips;
+  if (search.tooltips == nullptr) return tips;
+  const auto count = SendMessageW(search.tooltips, TTM_GETTOOLCOUNT, 0, 0);
+  for (WPARAM i = 0; i < static_cast<WPARAM>(count); ++i) {
+    wchar_t text[256] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.lpszText = text;
+    SendMessageW(search.tooltips, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&tool));
+    tips[reinterpret_cast<HWND>(tool.uId)] = FromWide(text);
+  }
+  return tips;
+}
+
+// The window read back against the one design table both windows are built from: its child
+// windows in their stacking order, each control's place, caption and tooltip, and the tab
+// order.
+TEST_F(Win32FormTest, TheWindowShowsTheDesignTableControlByControl) {
+  auto form = OpenWindow();
+  const std::map<HWND, std::u16string> tips = Tooltips(form->Handle());
+  HWND control = GetWindow(form->Handle(), GW_CHILD);
+  HWND previousFocusTaker = nullptr;
+  for (const form_design::ControlDesign& design : form_design::kControls) {
+    SCOPED_TRACE(ToUtf8(design.name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control, form->Control(design.name));
+    RECT box;
+    GetWindowRect(control, &box);
+    MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_EQ(box.left, Pixels(design.box.left));
+    EXPECT_EQ(box.top, Pixels(design.box.top));
+    EXPECT_EQ(box.right - box.left, Pixels(design.box.width));
+    // A combo box is as high as its font makes it.
+    if (design.kind != form_design::ControlKind::kCombo) {
+      EXPECT_EQ(box.bottom - box.top, Pixels(design.box.height));
+    }
+    const auto tip = tips.find(control);
+    EXPECT_EQ(tip == tips.end() ? u"" : tip->second,
+              design.tooltip ? design.tooltip : std::u16string());
+    // A field's first text is replaced by the settings, a caption is not.
+    wchar_t windowClass[64] = {};
+    GetClassNameW(control, windowClass, 64);
+    if ((std::wstring_view(windowClass) == L"Button" ||
+         std::wstring_view(windowClass) == L"Static") &&
+        design.id != form_design::kLabel1) {
+      EXPECT_EQ(Text(control), design.caption);
+    }
+    if (form_design::TakesFocus(design)) {
+      if (previousFocusTaker != nullptr) {
+        EXPECT_EQ(GetNextDlgTabItem(form->Handle(), previousFocusTaker, FALSE), control);
+      }
+      previousFocusTaker = control;
+    } else {
+      EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP, 0);
+    }
+    control = GetWindow(control, GW_HWNDNEXT);
+  }
+  EXPECT_EQ(control, nullptr) << "a child window that the design does not have";
 }
 
 TEST_F(Win32FormTest, TheTabOrderAndInitialFocusAreTheDesigns) {
