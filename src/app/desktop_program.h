@@ -4,16 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "app/desktop_run_platform.h"
+#include "app/desktop_window_platform.h"
 #include "automation/browser_binding.h"
 #include "automation/browser_factory.h"
-#include "automation/desktop_run_platform.h"
-#include "automation/desktop_window_platform.h"
 #include "automation/spreadsheet_factory.h"
-#include "automation/user_prompt.h"
 #include "automation/workbook_binding.h"
 #include "journal/file_journal_folder.h"
 #include "journal/journal_clock.h"
 #include "journal/run_journal.h"
+#include "run/user_prompt.h"
 
 namespace kobalist {
 

@@ -9,7 +9,6 @@ namespace kobalist::automation_texts {
 
 // Status texts.
 inline constexpr char16_t kLaunchingSpreadsheetStatus[] = u"Excelファイルを起動中・・・";
-inline constexpr char16_t kStartingBrowserStatus[] = u"IEを起動中・・・";
 
 // The login prompt, with OK and Cancel.
 inline constexpr char16_t kLoginPrompt[] =

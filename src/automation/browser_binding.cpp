@@ -6,6 +6,7 @@
 #include "automation/binding_step.h"
 #include "automation/browser_port.h"
 #include "base/operation_failure.h"
+#include "run/run_texts.h"
 
 namespace kobalist {
 namespace {
@@ -61,7 +62,7 @@ PageDriver& BrowserBinding::AcquireMarketplaceWindow(const std::u16string& listi
     break;
   }
   if (!browser_) {
-    status.ShowStatus(automation_texts::kStartingBrowserStatus);
+    status.ShowStatus(run_texts::kStartingBrowserStatus);
     browser_ = std::make_unique<WindowPage>(
         browsers_.NewWindow(kMarketplaceWindowWidth, kMarketplaceWindowHeight));
     browser_->window().Navigate(listingPageAddress);

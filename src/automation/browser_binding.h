@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "automation/user_prompt.h"
 #include "run/page_driver.h"
 #include "run/run_host.h"
+#include "run/user_prompt.h"
 
 namespace kobalist {
 

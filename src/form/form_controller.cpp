@@ -3,7 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "automation/automation_texts.h"
 #include "form/window_texts.h"
 #include "run/bulk_edit_run.h"
 #include "run/run_texts.h"
@@ -71,7 +70,7 @@ void FormController::TakeDroppedFiles(const std::vector<std::u16string>& paths) 
 
 void FormController::OpenMakerLink() {
   view_.ShowLinkBusy(true);
-  ShowStatus(automation_texts::kStartingBrowserStatus);
+  ShowStatus(run_texts::kStartingBrowserStatus);
   try {
     windowPlatform_.OpenLinkWindow(kMakerHomePage);
   } catch (const std::exception&) {

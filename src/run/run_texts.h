@@ -20,6 +20,9 @@ inline constexpr char16_t kCancelled[] = u"キャンセルしました";
 inline constexpr char16_t kExhibitIdKey[] = u"出品ID";
 inline constexpr char16_t kSkuKey[] = u"SKU";
 
+// The status while the browser's window is being made, for the run's and the maker link's.
+inline constexpr char16_t kStartingBrowserStatus[] = u"IEを起動中・・・";
+
 // The workbook path that the window shows until one is chosen; the run refuses it.
 inline constexpr char16_t kUnchosenWorkbookPath[] = u"C:\\";
 

@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "base/failure_texts.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "posix/errno_text.h"
+#include "posix/this_program.h"
+#include "posix/unique_fd.h"
 #include "settings/settings_file_io.h"
 #include "settings/settings_texts.h"
 #include "settings/temporary_file_name.h"
@@ -26,29 +28,8 @@ namespace {
 [[noreturn]] void Fail(std::u16string_view failed, const std::string& path, int error) {
   throw OperationFailure(FailureKind::kSystemRefused,
                          settings_texts::OnFile(failed, FromUtf8(path)),
-                         FromUtf8(std::generic_category().message(error)));
+                         FromUtf8(ErrnoText(error)));
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int get() const { return fd_; }
-  // Closes now, so that a failing close can be told; errno is set when it gives false.
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // The file that the path stands for: a symbolic link's target, so that the link stays.
 std::string ResolvedPath(const std::string& path) {
@@ -117,7 +98,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
   }
 }
 
-void FillTemporaryFile(FileDescriptor& file, const std::string& name, const std::string& target,
+void FillTemporaryFile(UniqueFd& file, const std::string& name, const std::string& target,
                        std::string_view bytes) {
   struct stat old;
   if (stat(target.c_str(), &old) == 0 && fchmod(file.get(), old.st_mode & 07777) != 0) {
@@ -129,18 +110,13 @@ void FillTemporaryFile(FileDescriptor& file, const std::string& name, const std:
 }
 
 std::string ExecutablePath() {
-  std::string path(256, '\0');
-  for (;;) {
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) {
-      throw OperationFailure(FailureKind::kSystemRefused, settings_texts::kLocationUnknown,
-                             settings_texts::ExecutablePathUnreadable(u"/proc/self/exe") +
-                                 failure_texts::kCauseSeparator +
-                                 FromUtf8(std::generic_category().message(errno)));
-    }
-    if (static_cast<size_t>(length) < path.size()) return path.substr(0, length);
-    path.resize(path.size() * 2);
+  std::string path = ThisProgramPath();
+  if (path.empty()) {
+    throw OperationFailure(FailureKind::kSystemRefused, settings_texts::kLocationUnknown,
+                           settings_texts::ExecutablePathUnreadable(u"/proc/self/exe") +
+                               failure_texts::kCauseSeparator + FromUtf8(ErrnoText(errno)));
   }
+  return path;
 }
 
 }  // namespace
@@ -151,7 +127,7 @@ std::string ExecutableFolder() {
 }
 
 std::optional<std::string> ReadSettingsBytes(const std::string& path) {
-  FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail(settings_texts::kNotOpened, path, errno);
@@ -172,7 +148,7 @@ void ReplaceSettingsBytes(const std::string& path, std::string_view bytes) {
   RefuseReadOnly(target);
   RemoveStaleTemporaryFiles(target);
   auto [fd, name] = CreateTemporaryFile(target);
-  FileDescriptor file(fd);
+  UniqueFd file(fd);
   try {
     FillTemporaryFile(file, name, target, bytes);
     if (rename(name.c_str(), target.c_str()) != 0)

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "automation/user_prompt.h"
-#include "automation/window_platform.h"
 #include "form/form_controller.h"
 #include "form/form_view.h"
+#include "form/window_platform.h"
 #include "run/run_host.h"
 #include "run/run_platform.h"
 #include "run/run_recorder.h"
+#include "run/user_prompt.h"
 #include "window/file_chooser.h"
 #include "window/restored_frame.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/user_prompt.h"
+#include "run/user_prompt.h"
 
 namespace kobalist {
 

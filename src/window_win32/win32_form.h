@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "automation/user_prompt.h"
-#include "automation/window_platform.h"
 #include "form/form_controller.h"
 #include "form/form_view.h"
+#include "form/window_platform.h"
 #include "run/run_platform.h"
 #include "run/run_recorder.h"
+#include "run/user_prompt.h"
 #include "window_win32/open_file_chooser.h"
 
 namespace kobalist {

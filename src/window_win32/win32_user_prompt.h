@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "automation/user_prompt.h"
+#include "run/user_prompt.h"
 
 namespace kobalist {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "automation/automation_texts.h"
 #include "base/text_encoding.h"
+#include "run/run_texts.h"
 #include "tests/form/fake_form_view.h"
 #include "tests/form/form_fakes.h"
 #include "tests/run/fake_page_driver.h"
@@ -24,7 +24,7 @@ using Text = SettingsTarget::Text;
 
 constexpr char16_t kStopped[] = u"キャンセルしました";
 const std::u16string kStartingStatus =
-    std::u16string(u"status ") + automation_texts::kStartingBrowserStatus;
+    std::u16string(u"status ") + run_texts::kStartingBrowserStatus;
 
 std::u16string ExhibitIdOfRow(int row) { return FromUtf8(std::to_string(10000000 + row)); }
 

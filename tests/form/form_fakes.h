@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "automation/user_prompt.h"
-#include "automation/window_platform.h"
+#include "form/window_platform.h"
+#include "run/user_prompt.h"
 
 namespace kobalist::testing {
 

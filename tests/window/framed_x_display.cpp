@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "automation/forked_exec.h"
+#include "posix/forked_exec.h"
 
 namespace kobalist::testing {
 namespace {

@@ -13,10 +13,11 @@
 #include <thread>
 
 #include "automation/calc/calc_texts.h"
-#include "automation/forked_exec.h"
 #include "base/failure_texts.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "posix/errno_text.h"
+#include "posix/forked_exec.h"
 
 namespace kobalist::calc {
 
@@ -67,9 +68,9 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const std::vector<std::strin
   // Prepared before fork: the child may only make async-signal-safe calls.
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (devNull < 0) {
-    throw OperationFailure(FailureKind::kSystemRefused, calc_texts::kStartFailed,
-                           u"/dev/null" + std::u16string(failure_texts::kCauseSeparator) +
-                               FromUtf8(std::strerror(errno)));
+    throw OperationFailure(
+        FailureKind::kSystemRefused, calc_texts::kStartFailed,
+        u"/dev/null" + std::u16string(failure_texts::kCauseSeparator) + FromUtf8(ErrnoText(errno)));
   }
   const pid_t pid = fork();
   if (pid == 0) {
@@ -83,7 +84,7 @@ std::unique_ptr<OfficeProcess> OfficeProcess::Start(const std::vector<std::strin
   if (pid < 0) {
     throw OperationFailure(FailureKind::kApplicationUnavailable,
                            calc_texts::ProgramStartFailed(FromUtf8(argv[0])),
-                           FromUtf8(std::strerror(forkError)));
+                           FromUtf8(ErrnoText(forkError)));
   }
   if (endWithThisProgram) WatchForTheEndOfThisProgram(pid);
   auto reaped = std::make_shared<Reaped>();

@@ -14,14 +14,12 @@
 #include "automation/chromium/posix_file_stream.h"
 #include "automation/chromium/relay/relay_endpoint_posix.h"
 #include "automation/chromium/relay/relay_texts.h"
-#include "automation/forked_exec.h"
+#include "posix/errno_text.h"
+#include "posix/forked_exec.h"
+#include "posix/this_program.h"
 
 namespace kobalist {
 namespace {
-
-using relay::UniqueFd;
-
-std::string ErrnoText(int error) { return std::strerror(error); }
 
 // Starts the relay detached from this program: in a session of its own (out of reach of
 // the terminal's signals) and not our child (the forked middle process ends at once), so
@@ -63,13 +61,11 @@ UniqueFd StartRelay(const std::vector<std::string>& command) {
 }  // namespace
 
 std::string RelayExecutable() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) {
+  std::string folder = ThisProgramPath();
+  if (folder.empty()) {
     throw ChromiumFailure(FailureKind::kApplicationUnavailable, relay_texts::kRelayNotFound,
                           relay_texts::ProgramPlaceUnknown(ErrnoText(errno)));
   }
-  std::string folder(path, static_cast<size_t>(length));
   folder.erase(folder.rfind('/') + 1);
   return folder + "kobalist-browser-relay";
 }

@@ -12,16 +12,16 @@
 namespace kobalist {
 namespace {
 
-relay::UniqueFd Duplicate(const relay::UniqueFd& fd) {
-  return relay::UniqueFd(fd.valid() ? fcntl(fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
+UniqueFd Duplicate(const UniqueFd& fd) {
+  return UniqueFd(fd.valid() ? fcntl(fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
 }
 
 }  // namespace
 
-PosixFileStream::PosixFileStream(relay::UniqueFd readEnd, relay::UniqueFd writeEnd)
+PosixFileStream::PosixFileStream(UniqueFd readEnd, UniqueFd writeEnd)
     : readEnd_(std::move(readEnd)), writeEnd_(std::move(writeEnd)) {}
 
-PosixFileStream::PosixFileStream(relay::UniqueFd socket)
+PosixFileStream::PosixFileStream(UniqueFd socket)
     : readEnd_(Duplicate(socket)), writeEnd_(std::move(socket)) {}
 
 bool PosixFileStream::WriteAll(std::string_view data) {

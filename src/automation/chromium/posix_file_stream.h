@@ -1,7 +1,7 @@
 #pragma once
 
 #include "automation/chromium/byte_stream.h"
-#include "automation/chromium/relay/unique_fd.h"
+#include "posix/unique_fd.h"
 
 namespace kobalist {
 
@@ -9,17 +9,17 @@ namespace kobalist {
 // socket and a duplicate of it). Writing to a closed socket fails rather than raising SIGPIPE.
 class PosixFileStream final : public ByteStream {
  public:
-  PosixFileStream(relay::UniqueFd readEnd, relay::UniqueFd writeEnd);
+  PosixFileStream(UniqueFd readEnd, UniqueFd writeEnd);
   // Both directions over one socket.
-  explicit PosixFileStream(relay::UniqueFd socket);
+  explicit PosixFileStream(UniqueFd socket);
 
   bool WriteAll(std::string_view data) override;
   std::optional<size_t> ReadSome(char* buffer, size_t size,
                                  std::chrono::milliseconds timeout) override;
 
  private:
-  relay::UniqueFd readEnd_;
-  relay::UniqueFd writeEnd_;
+  UniqueFd readEnd_;
+  UniqueFd writeEnd_;
 };
 
 }  // namespace kobalist

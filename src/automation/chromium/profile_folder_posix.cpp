@@ -9,6 +9,7 @@
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/profile_folder.h"
+#include "posix/errno_text.h"
 
 namespace kobalist {
 namespace {
@@ -21,7 +22,7 @@ std::string HomeFolder() {
 
 [[noreturn]] void FailPreparing(const std::string& path, int error) {
   throw ChromiumFailure(FailureKind::kSystemRefused, chromium_texts::ProfileFolderUnavailable(path),
-                        std::strerror(error));
+                        ErrnoText(error));
 }
 
 }  // namespace

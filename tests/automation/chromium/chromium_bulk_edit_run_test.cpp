@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/desktop_run_platform.h"
 #include "automation/browser_binding.h"
 #include "automation/browser_port.h"
-#include "automation/desktop_run_platform.h"
 #include "automation/workbook_binding.h"
 #include "base/text_encoding.h"
 #include "headless_chromium.h"

@@ -154,9 +154,9 @@ TEST_F(ChromiumRelayAttachTest, ABrowserStartedByHandOnTheProfileFailsTheStartCl
   if (geteuid() == 0) arguments.emplace_back("--no-sandbox");
   ChromiumProcess byHand(FindExecutable({"chromium", "chromium-browser", "google-chrome"}),
                          arguments);
-  DevToolsConnection handsPipe(std::make_unique<PosixFileStream>(
-                                   relay::UniqueFd(fcntl(byHand.Socket(), F_DUPFD_CLOEXEC, 0))),
-                               {}, [](const nlohmann::json&) {});
+  DevToolsConnection handsPipe(
+      std::make_unique<PosixFileStream>(UniqueFd(fcntl(byHand.Socket(), F_DUPFD_CLOEXEC, 0))), {},
+      [](const nlohmann::json&) {});
   handsPipe.Call("Target.getTargets");  // up, and holding the profile
 
   ChromiumBrowser browser(Options());

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "automation/chromium/chromium_browser.h"
-#include "automation/user_prompt.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "base/utf8_path.h"
 #include "run/run_host.h"
+#include "run/user_prompt.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobalist::testing {

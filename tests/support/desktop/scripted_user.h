@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "automation/browser_port.h"
-#include "automation/user_prompt.h"
+#include "run/user_prompt.h"
 #include "window/file_chooser.h"
 
 namespace kobalist::demo {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "automation/chromium/windows/piped_browser_process.h"
-#include "automation/chromium/windows/unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace kobalist::relay {
 

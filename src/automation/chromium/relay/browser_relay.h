@@ -5,7 +5,7 @@
 
 #include "automation/chromium/relay/relay_endpoint_posix.h"
 #include "automation/chromium/relay/relay_hub.h"
-#include "automation/chromium/relay/unique_fd.h"
+#include "posix/unique_fd.h"
 
 namespace kobalist::relay {
 

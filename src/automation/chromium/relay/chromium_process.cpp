@@ -15,13 +15,12 @@
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/relay/process_end.h"
+#include "posix/errno_text.h"
 
 namespace kobalist {
 namespace {
 
 constexpr int kExitGraceMilliseconds = 5000;
-
-std::string ErrnoText(int error) { return std::strerror(error); }
 
 }  // namespace
 

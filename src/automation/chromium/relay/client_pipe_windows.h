@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "automation/chromium/windows/unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace kobalist::relay {
 

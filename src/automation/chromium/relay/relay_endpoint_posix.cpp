@@ -16,11 +16,10 @@
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "automation/chromium/relay/stable_key.h"
+#include "posix/errno_text.h"
 
 namespace kobalist::relay {
 namespace {
-
-std::string ErrnoText(int error) { return std::strerror(error); }
 
 std::string UserName(uid_t uid) {
   if (const passwd* user = getpwuid(uid); user && user->pw_name) return user->pw_name;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "automation/chromium/relay/unique_fd.h"
+#include "posix/unique_fd.h"
 
 namespace kobalist::relay {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/chromium/windows/unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace kobalist::relay {
 

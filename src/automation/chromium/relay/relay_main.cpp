@@ -27,11 +27,13 @@
 #include "automation/chromium/relay/relay_endpoint_posix.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "base/operation_failure.h"
+#include "posix/errno_text.h"
 
 namespace {
 
+using kobalist::ErrnoText;
+using kobalist::UniqueFd;
 using kobalist::relay::RelayCommandLine;
-using kobalist::relay::UniqueFd;
 
 // The one line of the answer; standard output is closed after it.
 void Answer(const std::string& line) {
@@ -60,7 +62,7 @@ int Relay(const RelayCommandLine& arguments) {
         syscall(SYS_pidfd_open, static_cast<pid_t>(*arguments.endWithProcess), 0)));
     if (!watched.valid()) {
       Answer(kobalist::relay::FailedAnswer(kobalist::relay_texts::WatchedProcessUnavailable(
-          *arguments.endWithProcess, std::strerror(errno))));
+          *arguments.endWithProcess, ErrnoText(errno))));
       return 1;
     }
   }

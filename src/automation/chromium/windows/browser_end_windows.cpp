@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "automation/chromium/browser_end.h"
-#include "automation/chromium/windows/unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace kobalist {
 namespace {

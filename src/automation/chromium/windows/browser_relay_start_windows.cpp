@@ -8,10 +8,10 @@
 #include "automation/chromium/relay/relay_endpoint_windows.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "automation/chromium/windows/inheriting_process.h"
-#include "automation/chromium/windows/unique_handle.h"
 #include "automation/chromium/windows/windows_file_stream.h"
 #include "base/text_encoding.h"
 #include "win32/module_path.h"
+#include "win32/unique_handle.h"
 #include "win32/win32_text.h"
 
 namespace kobalist {

@@ -1,6 +1,6 @@
 #include "automation/chromium/windows/process_user.h"
 
-#include "automation/chromium/windows/unique_handle.h"
+#include "win32/unique_handle.h"
 
 namespace kobalist {
 

@@ -13,13 +13,13 @@
 
 #include "automation/browser_binding.h"
 #include "automation/chromium/chromium_browser.h"
-#include "automation/chromium/windows/unique_handle.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "base/utf8_path.h"
 #include "tests/automation/chromium/headless_chromium.h"
 #include "tests/support/temp_dir.h"
 #include "win32/module_path.h"
+#include "win32/unique_handle.h"
 #include "win32/win32_text.h"
 
 namespace kobalist {

@@ -18,11 +18,11 @@
 #include "automation/chromium/devtools_connection.h"
 #include "automation/chromium/relay/relay_endpoint_windows.h"
 #include "automation/chromium/windows/piped_browser_process.h"
-#include "automation/chromium/windows/unique_handle.h"
 #include "automation/chromium/windows/windows_command_line.h"
 #include "automation/chromium/windows/windows_file_stream.h"
 #include "base/text_encoding.h"
 #include "tests/support/temp_dir.h"
+#include "win32/unique_handle.h"
 #include "win32/win32_text.h"
 
 namespace kobalist::relay {

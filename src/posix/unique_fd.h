@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace kobalist::relay {
+namespace kobalist {
 
 // A file descriptor closed when this goes; -1 holds none.
 class UniqueFd {
@@ -28,9 +28,11 @@ class UniqueFd {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
   }
+  // Closes now, so that a failing close can be told; errno says why when it gives false.
+  bool Close() { return close(std::exchange(fd_, -1)) == 0; }
 
  private:
   int fd_ = -1;
 };
 
-}  // namespace kobalist::relay
+}  // namespace kobalist

@@ -1,4 +1,4 @@
-#include "automation/desktop_run_platform.h"
+#include "app/desktop_run_platform.h"
 
 namespace kobalist {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "automation/browser_binding.h"
-#include "automation/window_platform.h"
 #include "automation/workbook_binding.h"
+#include "form/window_platform.h"
 
 namespace kobalist {
 

@@ -1,4 +1,4 @@
-#include "automation/forked_exec.h"
+#include "posix/forked_exec.h"
 
 #include <signal.h>
 #include <unistd.h>
