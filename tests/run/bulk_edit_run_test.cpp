@@ -114,23 +114,34 @@ TEST_F(BulkEditRunTest, StartAfterFinalRowHandlesNoRow) {
 
 TEST_F(BulkEditRunTest, RowTextsThatAreNoWholeNumberFailTheRun) {
   for (const char16_t* text : {u"abc", u"2.5", u"", u"3000000000"}) {
+    SCOPED_TRACE("final row text \"" + ToUtf8(text) + "\"");
     host_.options.finalRowText = text;
     host_.messages.clear();
     Run();
-    EXPECT_THAT(Message(), HasSubstr("最終行")) << ToUtf8(text);
+    EXPECT_THAT(Message(), HasSubstr("最終行"));
     EXPECT_THAT(rows_.calls, IsEmpty());
   }
 }
 
 TEST_F(BulkEditRunTest, EndMarkersInColumnAEndTheRunSilently) {
-  const CellValue markers[] = {CellValue::Empty(),     CellValue::Number(0),
-                               CellValue::Text(u""),   CellValue::Text(u"0"),
-                               CellValue::Text(u"00"), CellValue::Text(u" 0.0 ")};
-  for (const CellValue& marker : markers) {
+  const struct {
+    const char* name;
+    CellValue marker;
+  } cases[] = {
+      {"empty cell", CellValue::Empty()},   {"number 0", CellValue::Number(0)},
+      {"empty text", CellValue::Text(u"")}, {"text 0", CellValue::Text(u"0")},
+      {"text 00", CellValue::Text(u"00")},  {"text 0.0 in blanks", CellValue::Text(u" 0.0 ")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case from clean doubles: nothing of an earlier case's run is looked at.
     rows_ = FakeRowSource();
     page_.calls.clear();
+    market_.listings.clear();
+    host_.messages.clear();
+    host_.statuses.clear();
+    recorder_ = FakeRunRecorder();
     AddRow(2, 10000001, u"A", CellValue::Number(1));
-    rows_.SetRow(3, {marker});
+    rows_.SetRow(3, {c.marker});
     AddRow(4, 10000004, u"D", CellValue::Number(1));
     Run();
     EXPECT_THAT(rows_.calls, ElementsAre("A2", "A2 B2 D2", "C2", "A3"));
