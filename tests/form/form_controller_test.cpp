@@ -9,12 +9,7 @@
 #include "base/text_encoding.h"
 #include "run/run_texts.h"
 #include "tests/form/fake_form_view.h"
-#include "tests/form/form_fakes.h"
-#include "tests/run/fake_page_driver.h"
-#include "tests/run/fake_row_source.h"
-#include "tests/run/fake_run_platform.h"
-#include "tests/run/fake_run_recorder.h"
-#include "tests/run/scripted_marketplace.h"
+#include "tests/support/form_doubles.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobalist::testing {
@@ -28,7 +23,7 @@ const std::u16string kStartingStatus =
 
 std::u16string ExhibitIdOfRow(int row) { return FromUtf8(std::to_string(10000000 + row)); }
 
-class FormControllerTest : public ::testing::Test {
+class FormControllerTest : public ::testing::Test, protected FormDoubles {
  protected:
   std::u16string SettingsPath() const { return (dir_.Path() / "kobalist.ini").u16string(); }
 
@@ -67,13 +62,6 @@ class FormControllerTest : public ::testing::Test {
   int Updates(int row) { return market_.listings[ExhibitIdOfRow(row)].updates; }
 
   TempDir dir_;
-  FakeRowSource rows_;
-  FakePageDriver page_;
-  ScriptedMarketplace market_{page_};
-  FakeRunPlatform runPlatform_{rows_, page_};
-  FakeRunRecorder recorder_;
-  RecordingPrompt prompt_;
-  RecordingWindowPlatform windowPlatform_;
   FakeFormView view_;
 };
 

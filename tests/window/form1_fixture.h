@@ -9,11 +9,7 @@
 #include <memory>
 #include <ostream>
 
-#include "tests/run/fake_page_driver.h"
-#include "tests/run/fake_row_source.h"
-#include "tests/run/fake_run_platform.h"
-#include "tests/run/fake_run_recorder.h"
-#include "tests/run/scripted_marketplace.h"
+#include "tests/support/form_doubles.h"
 #include "tests/window/window_fakes.h"
 #include "window/form1.h"
 
@@ -28,7 +24,7 @@ inline void PrintTo(const QRect& rect, std::ostream* out) {
 namespace kobalist::testing {
 
 // A main window over fakes, with its own settings file in a fresh folder.
-class Form1Test : public ::testing::Test {
+class Form1Test : public ::testing::Test, protected FormDoubles {
  protected:
   std::u16string SettingsPath() const {
     return dir_.filePath(QStringLiteral("kobalist.ini")).toStdU16String();
@@ -51,14 +47,7 @@ class Form1Test : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  FakeRowSource rows_;
-  FakePageDriver page_;
-  ScriptedMarketplace market_{page_};
-  FakeRunPlatform runPlatform_{rows_, page_};
-  FakeRunRecorder recorder_;
-  RecordingPrompt prompt_;
   ScriptedChooser chooser_;
-  RecordingWindowPlatform windowPlatform_;
 };
 
 }  // namespace kobalist::testing

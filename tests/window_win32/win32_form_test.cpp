@@ -15,12 +15,7 @@
 
 #include "form/form_design.h"
 #include "settings/settings_file.h"
-#include "tests/form/form_fakes.h"
-#include "tests/run/fake_page_driver.h"
-#include "tests/run/fake_row_source.h"
-#include "tests/run/fake_run_platform.h"
-#include "tests/run/fake_run_recorder.h"
-#include "tests/run/scripted_marketplace.h"
+#include "tests/support/form_doubles.h"
 #include "tests/support/temp_dir.h"
 #include "win32/win32_text.h"
 #include "window_win32/win32_user_prompt.h"
@@ -59,7 +54,7 @@ class ScriptedOpenChooser : public OpenFileChooser {
   }
 };
 
-class Win32FormTest : public ::testing::Test {
+class Win32FormTest : public ::testing::Test, protected FormDoubles {
  protected:
   std::u16string Ini() const { return (dir_.Path() / "kobalist.ini").u16string(); }
 
@@ -74,14 +69,7 @@ class Win32FormTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  FakeRowSource rows_;
-  FakePageDriver page_;
-  ScriptedMarketplace market_{page_};
-  FakeRunPlatform runPlatform_{rows_, page_};
-  FakeRunRecorder recorder_;
-  RecordingPrompt prompt_;
   ScriptedOpenChooser chooser_;
-  RecordingWindowPlatform windowPlatform_;
 };
 
 TEST_F(Win32FormTest, EveryControlHasItsCaptionPlaceAndSizeInTwipsAndTheSystemFont) {
