@@ -11,7 +11,7 @@
 #include "automation/chromium/browser_relay_client.h"
 #include "automation/chromium/browser_relay_start.h"
 #include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/posix_file_stream.h"
+#include "automation/chromium/file_stream_posix.h"
 #include "automation/chromium/relay/relay_endpoint_posix.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "posix/errno_text.h"

@@ -8,7 +8,7 @@
 namespace kobalist {
 
 // The bytes of a DevTools pipe in both directions, blocking; each platform carries it out over
-// its own files (posix_file_stream.h, windows/windows_file_stream.h). The stream owns its ends
+// its own files (file_stream_posix.h, file_stream_windows.h). The stream owns its ends
 // and closes them when it goes.
 class ByteStream {
  public:

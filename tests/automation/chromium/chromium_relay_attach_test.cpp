@@ -13,7 +13,7 @@
 #include "automation/browser_binding.h"
 #include "automation/chromium/chromium_browser.h"
 #include "automation/chromium/devtools_connection.h"
-#include "automation/chromium/posix_file_stream.h"
+#include "automation/chromium/file_stream_posix.h"
 #include "automation/chromium/relay/chromium_process.h"
 #include "automation/chromium/relay/process_end.h"
 #include "automation/chromium/relay/relay_endpoint_posix.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "automation/chromium/windows/piped_browser_process.h"
+#include "automation/chromium/windows/piped_browser_process_windows.h"
 #include "win32/unique_handle.h"
 
 namespace kobalist::relay {

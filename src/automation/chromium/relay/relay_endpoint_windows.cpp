@@ -5,7 +5,7 @@
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "automation/chromium/relay/stable_key.h"
-#include "automation/chromium/windows/process_user.h"
+#include "automation/chromium/windows/process_user_windows.h"
 #include "base/text_encoding.h"
 #include "win32/win32_text.h"
 

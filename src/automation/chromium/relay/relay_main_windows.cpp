@@ -23,7 +23,7 @@
 #include "automation/chromium/relay/relay_command_line.h"
 #include "automation/chromium/relay/relay_endpoint_windows.h"
 #include "automation/chromium/relay/relay_texts.h"
-#include "automation/chromium/windows/piped_browser_process.h"
+#include "automation/chromium/windows/piped_browser_process_windows.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "win32/unique_handle.h"

@@ -9,8 +9,8 @@
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/profile_folder.h"
-#include "automation/chromium/windows/private_folder_acl.h"
-#include "automation/chromium/windows/process_user.h"
+#include "automation/chromium/windows/private_folder_acl_windows.h"
+#include "automation/chromium/windows/process_user_windows.h"
 #include "base/text_encoding.h"
 #include "win32/win32_text.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "automation/chromium/devtools_connection.h"
-#include "automation/chromium/windows/piped_browser_process.h"
-#include "automation/chromium/windows/windows_file_stream.h"
+#include "automation/chromium/file_stream_windows.h"
+#include "automation/chromium/windows/piped_browser_process_windows.h"
 #include "base/operation_failure.h"
 
 namespace kobalist {

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "automation/chromium/file_stream_windows.h"
 #include "automation/chromium/relay/relay_endpoint_windows.h"
-#include "automation/chromium/windows/process_user.h"
-#include "automation/chromium/windows/windows_file_stream.h"
+#include "automation/chromium/windows/process_user_windows.h"
 
 namespace kobalist::relay {
 namespace {

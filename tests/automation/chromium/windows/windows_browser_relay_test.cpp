@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "automation/chromium/devtools_connection.h"
+#include "automation/chromium/file_stream_windows.h"
 #include "automation/chromium/relay/relay_endpoint_windows.h"
-#include "automation/chromium/windows/piped_browser_process.h"
-#include "automation/chromium/windows/windows_command_line.h"
-#include "automation/chromium/windows/windows_file_stream.h"
+#include "automation/chromium/windows/command_line_windows.h"
+#include "automation/chromium/windows/piped_browser_process_windows.h"
 #include "base/text_encoding.h"
 #include "tests/support/temp_dir.h"
 #include "win32/unique_handle.h"

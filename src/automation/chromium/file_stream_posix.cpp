@@ -1,4 +1,4 @@
-#include "automation/chromium/posix_file_stream.h"
+#include "automation/chromium/file_stream_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>

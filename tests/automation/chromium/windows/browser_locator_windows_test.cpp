@@ -1,4 +1,4 @@
-#include "automation/chromium/windows/browser_locator.h"
+#include "automation/chromium/windows/browser_locator_windows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "automation/chromium/browser_program.h"
 #include "automation/chromium/profile_folder.h"
-#include "automation/chromium/windows/private_folder_acl.h"
+#include "automation/chromium/windows/private_folder_acl_windows.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "win32/win32_text.h"

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "automation/chromium/browser_program.h"
-#include "automation/chromium/windows/browser_locator.h"
+#include "automation/chromium/windows/browser_locator_windows.h"
 #include "base/text_encoding.h"
 #include "win32/win32_text.h"
 

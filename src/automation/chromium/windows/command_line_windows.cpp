@@ -1,4 +1,4 @@
-#include "automation/chromium/windows/windows_command_line.h"
+#include "automation/chromium/windows/command_line_windows.h"
 
 namespace kobalist {
 namespace {

@@ -1,4 +1,4 @@
-#include "automation/chromium/windows/piped_browser_process.h"
+#include "automation/chromium/windows/piped_browser_process_windows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/chromium/windows/windows_command_line.h"
+#include "automation/chromium/windows/command_line_windows.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "win32/win32_text.h"

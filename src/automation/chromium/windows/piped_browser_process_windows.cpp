@@ -1,4 +1,4 @@
-#include "automation/chromium/windows/piped_browser_process.h"
+#include "automation/chromium/windows/piped_browser_process_windows.h"
 
 #include <cstring>
 #include <memory>
@@ -6,7 +6,7 @@
 
 #include "automation/chromium/chromium_failure.h"
 #include "automation/chromium/chromium_texts.h"
-#include "automation/chromium/windows/inheriting_process.h"
+#include "automation/chromium/windows/inheriting_process_windows.h"
 #include "base/text_encoding.h"
 #include "win32/win32_text.h"
 

@@ -1,4 +1,4 @@
-#include "automation/chromium/windows/browser_locator.h"
+#include "automation/chromium/windows/browser_locator_windows.h"
 
 #include <windows.h>
 

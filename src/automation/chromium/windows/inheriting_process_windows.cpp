@@ -1,6 +1,6 @@
-#include "automation/chromium/windows/inheriting_process.h"
+#include "automation/chromium/windows/inheriting_process_windows.h"
 
-#include "automation/chromium/windows/windows_command_line.h"
+#include "automation/chromium/windows/command_line_windows.h"
 
 namespace kobalist {
 

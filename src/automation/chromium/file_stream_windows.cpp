@@ -1,4 +1,4 @@
-#include "automation/chromium/windows/windows_file_stream.h"
+#include "automation/chromium/file_stream_windows.h"
 
 #include <algorithm>
 #include <cstdint>

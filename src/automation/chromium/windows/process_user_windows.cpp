@@ -1,4 +1,4 @@
-#include "automation/chromium/windows/process_user.h"
+#include "automation/chromium/windows/process_user_windows.h"
 
 #include "win32/unique_handle.h"
 
