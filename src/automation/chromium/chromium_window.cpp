@@ -31,6 +31,13 @@ std::string ExceptionText(const json& details) {
   return details.value("text", std::string(chromium_texts::kUnknownScriptError));
 }
 
+// The root markup a page function answered with; none when it brought none.
+std::optional<std::u16string> MarkupOf(const json& answer) {
+  auto html = answer.find("html");
+  if (html == answer.end() || !html->is_string()) return std::nullopt;
+  return FromUtf8(html->get_ref<const std::string&>());
+}
+
 }  // namespace
 
 ChromiumWindow::ChromiumWindow(std::shared_ptr<ChromiumInstance> browser, std::string targetId)
@@ -160,9 +167,8 @@ void ChromiumWindow::WaitForReadyStateComplete() {
 std::u16string ChromiumWindow::ReadyRootOuterHTML() {
   return DevToolsCall(chromium_texts::kAwaitLoad, [&] {
     const std::optional<json> answer = AwaitReadyState(true);
-    auto html = answer ? answer->find("html") : json::const_iterator();
-    if (answer && html != answer->end() && html->is_string()) {
-      return FromUtf8(html->get_ref<const std::string&>());
+    if (answer) {
+      if (std::optional<std::u16string> html = MarkupOf(*answer)) return *html;
     }
     // Read as its own call: the document was ready before, or it replaced itself and has
     // no root yet.
@@ -175,11 +181,9 @@ std::u16string ChromiumWindow::RootOuterHTML() {
 }
 
 std::u16string ChromiumWindow::RootMarkup() {
-  json answer =
+  const json answer =
       RunOnDocument(page_scripts::kRootMarkup, json::array(), chromium_texts::kReadRootOuterHtml);
-  auto html = answer.find("html");
-  return html != answer.end() && html->is_string() ? FromUtf8(html->get_ref<const std::string&>())
-                                                   : std::u16string();
+  return MarkupOf(answer).value_or(std::u16string());
 }
 
 void ChromiumWindow::FillAndSubmitForm(std::span<const FormField> fields,
