@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -11,9 +10,6 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <future>
-#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -32,12 +28,8 @@ namespace kobalist {
 namespace {
 
 using Kind = ProbeCell::Kind;
-using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 using ::testing::Not;
-
-const CalcDocumentProbe::Fill kRed{0xFF0000, false};
 
 // Listing rows as the seller keeps them: exhibit ID, SKU, stock, price, a note.
 std::vector<ProbeCell> ListingRows(double firstExhibitId) {
@@ -50,11 +42,6 @@ std::vector<ProbeCell> ListingRows(double firstExhibitId) {
     cells.push_back({row, 5, Kind::kText, u"メモ", u""});
   }
   return cells;
-}
-
-std::string FileBytes(const std::u16string& path) {
-  std::ifstream file(ToUtf8(path), std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 class CalcBindingTest : public ::testing::Test {
@@ -77,95 +64,6 @@ class CalcBindingTest : public ::testing::Test {
   const std::u16string other_ = environment_.Path("other.xls");
 };
 
-TEST_F(CalcBindingTest, NoneRunningLaunchesTheOfficeAndOpensThePath) {
-  {
-    // Fixtures come from an office of their own, ended before the binding looks.
-    CalcPlatform maker(environment_.Options());
-    ASSERT_NE(maker.Launch(), nullptr);
-    CalcDocumentProbe(maker.options())
-        .CreateWorkbook(chosen_, "Calc MS Excel 2007 XML", ListingRows(1000));
-  }
-  ASSERT_EQ(platform_.Attach(), nullptr);
-
-  auto source = binding_.BindWorkbook(chosen_, status_);
-
-  EXPECT_THAT(status_.statuses, ElementsAre(u"Excelファイルを起動中・・・", u""));
-  EXPECT_EQ(source->ReadCell(2, 1), CellValue::Number(1002));
-  EXPECT_EQ(source->ReadCell(2, 2), CellValue::Text(u"SKU-2"));
-  EXPECT_EQ(CalcDocumentProbe(platform_.options()).LoadedCopies(chosen_), 1);
-}
-
-TEST_F(CalcBindingTest, RunningOfficeBindsTheActiveWorkbookOrTheChosenFileWithoutASecondCopy) {
-  CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
-  probe.LoadAndActivate(other_);
-
-  EXPECT_EQ(binding_.BindWorkbook(chosen_, status_)->ReadCell(1, 1), CellValue::Number(2001));
-
-  binding_.BindChosenWorkbook(chosen_, status_);
-  binding_.BindChosenWorkbook(chosen_, status_);
-  EXPECT_EQ(probe.LoadedCopies(chosen_), 1);
-  // The chosen workbook is now the office's current one, so a run reads it.
-  EXPECT_EQ(binding_.BindWorkbook(u"", status_)->ReadCell(1, 1), CellValue::Number(1001));
-  EXPECT_THAT(status_.statuses, IsEmpty());
-}
-
-TEST_F(CalcBindingTest, TheFirstWorksheetIsActivatedAndReadWhateverSheetWasActive) {
-  CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
-  probe.LoadAndActivate(chosen_);
-  probe.ShowNewSecondSheet(chosen_);
-  ASSERT_EQ(probe.ActiveSheetIndex(chosen_), 1);
-
-  auto source = binding_.BindWorkbook(chosen_, status_);
-
-  EXPECT_EQ(probe.ActiveSheetIndex(chosen_), 0);
-  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
-  // A sheet the user activates later changes nothing for the bound source.
-  probe.LoadAndActivate(other_);
-  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
-}
-
-TEST_F(CalcBindingTest, MarkRowPaintsATillEOfThatRowRedAndLeavesTheRestAndTheFile) {
-  CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
-  const std::string onDisk = FileBytes(chosen_);
-  binding_.BindChosenWorkbook(chosen_, status_);
-  auto source = binding_.BindWorkbook(chosen_, status_);
-  ASSERT_FALSE(probe.IsModified(chosen_));
-  const std::u16string priceShown = probe.CellShownText(chosen_, 7, 4);
-  const std::u16string priceFormat = probe.CellFormatCode(chosen_, 7, 4);
-
-  source->MarkRow(7);
-
-  for (int column = 1; column <= 5; ++column) {
-    SCOPED_TRACE(column);
-    EXPECT_EQ(probe.CellFill(chosen_, 7, column), kRed);
-    EXPECT_TRUE(probe.CellFill(chosen_, 6, column).transparent);
-    EXPECT_TRUE(probe.CellFill(chosen_, 8, column).transparent);
-  }
-  EXPECT_TRUE(probe.CellFill(chosen_, 7, 6).transparent);
-  EXPECT_EQ(source->ReadCell(7, 1), CellValue::Number(1007));
-  EXPECT_EQ(probe.CellShownText(chosen_, 7, 4), priceShown);
-  EXPECT_EQ(probe.CellFormatCode(chosen_, 7, 4), priceFormat);
-  EXPECT_TRUE(probe.IsModified(chosen_));
-  EXPECT_EQ(FileBytes(chosen_), onDisk);
-}
-
-TEST_F(CalcBindingTest, APaintOnAProtectedSheetFailsNamingTheSheetAndTheCause) {
-  CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
-  binding_.BindChosenWorkbook(chosen_, status_);
-  auto source = binding_.BindWorkbook(chosen_, status_);
-  const std::string sheet = ToUtf8(probe.ProtectFirstSheet(chosen_));
-
-  try {
-    source->MarkRow(7);
-    ADD_FAILURE() << "the row counts as marked";
-  } catch (const OperationFailure& failure) {
-    EXPECT_THAT(failure.what(), HasSubstr("シート「" + sheet + "」"));
-    EXPECT_THAT(failure.what(), HasSubstr("保護"));
-    EXPECT_THAT(failure.what(), HasSubstr("A7"));
-  }
-  EXPECT_TRUE(probe.CellFill(chosen_, 7, 1).transparent);
-}
-
 TEST_F(CalcBindingTest, AWorkbookChosenUnderAnotherSpellingOfItsFileIsTheCopyAlreadyOpen) {
   CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
   const std::filesystem::path file(ToUtf8(chosen_));
@@ -184,20 +82,6 @@ TEST_F(CalcBindingTest, AWorkbookChosenUnderAnotherSpellingOfItsFileIsTheCopyAlr
     binding_.BindChosenWorkbook(second, status_);
     EXPECT_EQ(probe.LoadedDocuments(), 1);
   }
-}
-
-TEST_F(CalcBindingTest, EveryReadAsksTheOfficeAnew) {
-  CalcDocumentProbe& probe = StartOfficeWithWorkbooks();
-  binding_.BindChosenWorkbook(chosen_, status_);
-  auto source = binding_.BindWorkbook(chosen_, status_);
-
-  constexpr int kStockAndPrice[] = {3, 4};
-  EXPECT_EQ(source->ReadCell(3, 3), CellValue::Number(0));
-  EXPECT_EQ(source->ReadCells(3, kStockAndPrice).front(), CellValue::Number(0));
-  probe.SetCellNumber(chosen_, 3, 3, 12);
-  EXPECT_EQ(source->ReadCell(3, 3), CellValue::Number(12));
-  EXPECT_THAT(source->ReadCells(3, kStockAndPrice),
-              ElementsAre(CellValue::Number(12), CellValue::Number(1980)));
 }
 
 // Calls the office during a run makes for each row: the end test on A, then A, B and D
@@ -253,40 +137,6 @@ TEST_F(CalcBindingTest, AnOfficeRunningWithoutThePipeIsAskedToListenOnIt) {
   EXPECT_EQ(application->WorkbookByFile(chosen_)->FirstWorksheet()->ReadValue(1, 1),
             CellValue::Number(1001));
   office->Terminate();
-}
-
-TEST_F(CalcBindingTest, AKilledOfficeFailsTheNextCallAndItsLocksDoNotBlockTheNextOpen) {
-  StartOfficeWithWorkbooks();
-  auto source = binding_.BindWorkbook(other_, status_);
-  binding_.BindChosenWorkbook(chosen_, status_);
-  source = binding_.BindWorkbook(chosen_, status_);
-  ASSERT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
-  probe_.reset();
-  const pid_t office = platform_.LaunchedOfficePidForTesting();
-  ASSERT_EQ(kill(-office, SIGKILL), 0) << std::strerror(errno);
-
-  // On a thread, so that a hang fails the test instead of blocking it.
-  std::promise<std::string> failure;
-  std::thread([&source, &failure] {
-    try {
-      source->ReadCell(1, 1);
-      failure.set_value("");
-    } catch (const OperationFailure& error) {
-      failure.set_value(error.what());
-    }
-  }).detach();
-  auto result = failure.get_future();
-  ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-  EXPECT_THAT(result.get(), HasSubstr("LibreOffice との接続が切れています"));
-
-  const std::filesystem::path lock =
-      std::filesystem::path(ToUtf8(chosen_)).parent_path() / ".~lock.出品リスト.xlsx#";
-  ASSERT_TRUE(std::filesystem::exists(lock));
-  status_.statuses.clear();
-  source = binding_.BindWorkbook(chosen_, status_);
-  EXPECT_THAT(status_.statuses, ElementsAre(u"Excelファイルを起動中・・・", u""));
-  source->MarkRow(2);
-  EXPECT_EQ(CalcDocumentProbe(platform_.options()).CellFill(chosen_, 2, 1), kRed);
 }
 
 // Stands in for an office of this user that takes a start's command line on its

@@ -6,28 +6,10 @@
 #include "automation/calc/calc_platform.h"
 #include "base/operation_failure.h"
 #include "office_test_environment.h"
+#include "tests/run/cell_value_printer.h"
 #include "tests/support/calc/calc_document_probe.h"
 
 namespace kobalist {
-
-// Shows a value in failures as the seller would name it.
-void PrintTo(const CellValue& value, std::ostream* out) {
-  switch (value.kind()) {
-    case CellValue::Kind::kEmpty:
-      *out << "empty";
-      break;
-    case CellValue::Kind::kNumber:
-      *out << "number " << value.number();
-      break;
-    case CellValue::Kind::kText:
-      *out << "text \"" << ToUtf8(value.text()) << '"';
-      break;
-    case CellValue::Kind::kOther:
-      *out << "other \"" << ToUtf8(value.shown()) << '"';
-      break;
-  }
-}
-
 namespace {
 
 using Kind = ProbeCell::Kind;

@@ -14,7 +14,7 @@
 #include "automation/browser_binding.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
-#include "hang_watch.h"
+#include "tests/support/hang_watch.h"
 #include "headless_chromium.h"
 #include "test_page_server.h"
 

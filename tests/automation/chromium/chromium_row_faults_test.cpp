@@ -23,15 +23,16 @@
 #include "automation/chromium/chromium_browser.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
-#include "hang_watch.h"
 #include "headless_chromium.h"
 #include "run/marketplace_pages.h"
 #include "run/seller_site_addresses.h"
 #include "test_page_server.h"
+#include "tests/support/hang_watch.h"
 
 namespace kobalist {
 namespace {
 
+using testing::ExitIfHung;
 using testing::HangWatch;
 using testing::HeadlessChromium;
 using testing::IgnoredStatus;
@@ -46,15 +47,6 @@ std::string Page(const std::string& signal, const std::string& body) {
   return "<!DOCTYPE html><html><head><meta charset='utf-8'></head><body>" + body +
          "<script>addEventListener('load', () => { new Image().src = '/signal/" + signal +
          "'; const t = Date.now(); while (Date.now() - t < 60) {} });</script></body></html>";
-}
-
-// Ends the test program when a case has not ended in time: a hung wait spins or blocks
-// for good, and only leaving the program gets past it.
-HangWatch ExitIfHung(std::string what) {
-  return HangWatch(std::chrono::seconds(60), [what = std::move(what)] {
-    std::fprintf(stderr, "hung: %s\n", what.c_str());
-    std::_Exit(3);
-  });
 }
 
 enum class Fault { kCloseWindow, kCrashPage, kKillBrowser };
@@ -250,8 +242,8 @@ TEST_P(ChromiumRowFaultsTest, FaultAtTheWaitFailsTheRowWithoutHanging) {
     SCOPED_TRACE(std::string(wait.step) + ", repeat " + std::to_string(repeat) + ", after " +
                  std::to_string(delayMs) + " ms");
     ASSERT_NO_FATAL_FAILURE(ArmFault(wait.request, fault, delayMs));
-    const HangWatch guard =
-        ExitIfHung(std::string(wait.step) + " repeat " + std::to_string(repeat));
+    const HangWatch guard = ExitIfHung(std::string(wait.step) + " repeat " + std::to_string(repeat),
+                                       std::chrono::seconds(60));
     try {
       RunRow();
       DisarmFault();

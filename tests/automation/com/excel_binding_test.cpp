@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <optional>
 #include <thread>
 
@@ -19,7 +18,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 
 // Listing rows as the seller keeps them: exhibit ID, SKU, stock, price as currency, a note.
 std::string ListingRows(int firstExhibitId) {
@@ -73,109 +71,17 @@ class ExcelBindingTest : public ::testing::Test {
   std::optional<testing::StandInExcel> excel_;
 };
 
-TEST_F(ExcelBindingTest, NoneRunningLaunchesExcelOpensThePathActivatesAndShows) {
-  ASSERT_EQ(platform_->Attach(), nullptr);
-
-  auto source = binding_.BindWorkbook(chosen_, status_);
-
-  EXPECT_THAT(status_.statuses, ElementsAre(u"Excelファイルを起動中・・・", u""));
-  EXPECT_EQ(source->ReadCell(2, 1), CellValue::Number(1002));
-  EXPECT_EQ(source->ReadCell(2, 2), CellValue::Text(u"SKU-2"));
+// The contract suite covers the binds themselves; Excel's window must also show.
+TEST_F(ExcelBindingTest, AnExcelItLaunchesOrFindsRunningIsShown) {
+  binding_.BindWorkbook(chosen_, status_);
   excel_ = testing::StandInExcel::Running();
   ASSERT_TRUE(excel_);
   EXPECT_TRUE(excel_->Visible());
-  EXPECT_EQ(excel_->ActiveSheet(), u"出品リスト.xlsx!1");
-}
 
-TEST_F(ExcelBindingTest, RunningExcelBindsTheActiveWorkbookOrTheChosenFileWithoutASecondCopy) {
-  testing::StandInExcel& excel = StartExcelWithWorkbooks();
-
-  EXPECT_EQ(binding_.BindWorkbook(chosen_, status_)->ReadCell(1, 1), CellValue::Number(2001));
-
+  excel_.reset();
+  StartExcelWithWorkbooks();
   binding_.BindChosenWorkbook(chosen_, status_);
-  binding_.BindChosenWorkbook(chosen_, status_);
-  EXPECT_EQ(excel.Copies(chosen_), 1);
-  // The chosen workbook is now Excel's active one, so a run reads it.
-  EXPECT_EQ(binding_.BindWorkbook(u"", status_)->ReadCell(1, 1), CellValue::Number(1001));
-  EXPECT_THAT(status_.statuses, IsEmpty());
-  EXPECT_TRUE(excel.Visible());
-}
-
-TEST_F(ExcelBindingTest, AChosenFileThatIsNotOpenIsOpenedInTheRunningExcelAndBound) {
-  excel_.emplace(testing::StandInExcel::Start());
-  excel_->Open(other_);
-
-  binding_.BindChosenWorkbook(chosen_, status_);
-
-  EXPECT_EQ(excel_->Copies(chosen_), 1);
-  EXPECT_EQ(excel_->ActiveSheet(), u"出品リスト.xlsx!1");
-  EXPECT_EQ(binding_.BindWorkbook(u"", status_)->ReadCell(1, 1), CellValue::Number(1001));
-  EXPECT_THAT(status_.statuses, IsEmpty());
-}
-
-TEST_F(ExcelBindingTest, TheFirstWorksheetIsActivatedAndStaysTheBoundOne) {
-  testing::StandInExcel& excel = StartExcelWithWorkbooks();
-  excel.Activate(u"出品リスト.xlsx", 2);
-
-  auto source = binding_.BindWorkbook(chosen_, status_);
-
-  EXPECT_EQ(excel.ActiveSheet(), u"出品リスト.xlsx!1");
-  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
-  excel.Activate(u"other.xlsx", 1);
-  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
-}
-
-TEST_F(ExcelBindingTest, MarkRowPaintsATillEOfThatRowSolidRedAndChangesNoValue) {
-  testing::StandInExcel& excel = StartExcelWithWorkbooks();
-  binding_.BindChosenWorkbook(chosen_, status_);
-  auto source = binding_.BindWorkbook(chosen_, status_);
-  ASSERT_TRUE(excel.Saved(u"出品リスト.xlsx"));
-
-  source->MarkRow(7);
-
-  for (int32_t column = 1; column <= 5; ++column) {
-    SCOPED_TRACE(column);
-    EXPECT_EQ(excel.Fill(u"出品リスト.xlsx", 7, column), u"3/1");
-    EXPECT_EQ(excel.Fill(u"出品リスト.xlsx", 6, column), u"");
-    EXPECT_EQ(excel.Fill(u"出品リスト.xlsx", 8, column), u"");
-  }
-  EXPECT_EQ(excel.Fill(u"出品リスト.xlsx", 7, 6), u"");
-  EXPECT_EQ(source->ReadCell(7, 4), CellValue::Number(1980));
-  EXPECT_FALSE(excel.Saved(u"出品リスト.xlsx"));
-}
-
-TEST_F(ExcelBindingTest, APaintOnAProtectedSheetFailsNamingTheCallAndExcelsReasonAndPaintsNothing) {
-  testing::StandInExcel& excel = StartExcelWithWorkbooks();
-  binding_.BindChosenWorkbook(chosen_, status_);
-  auto source = binding_.BindWorkbook(chosen_, status_);
-  excel.Protect(u"出品リスト.xlsx");
-
-  const std::string failure = FailureText([&] { source->MarkRow(7); });
-
-  EXPECT_THAT(failure, HasSubstr("Cells(7, 1).Resize(1, 5).Interior.ColorIndex = 3"));
-  EXPECT_THAT(failure, HasSubstr("Interior クラスの ColorIndex プロパティを設定できません"));
-  for (int32_t column = 1; column <= 5; ++column) {
-    EXPECT_EQ(excel.Fill(u"出品リスト.xlsx", 7, column), u"") << column;
-  }
-}
-
-TEST_F(ExcelBindingTest, EveryCellKindReadsAsTheRunExpectsAndEveryReadAsksExcelAnew) {
-  const std::u16string kinds = folder_.Write(u"kinds.xlsx", kEveryCellKind);
-  excel_.emplace(testing::StandInExcel::Start());
-  excel_->Open(kinds);
-  auto source = binding_.BindWorkbook(u"", status_);
-
-  EXPECT_EQ(source->ReadCell(1, 1), CellValue::Empty());
-  EXPECT_EQ(source->ReadCell(1, 2), CellValue::Number(0));
-  EXPECT_EQ(source->ReadCell(1, 3), CellValue::Number(1980.5));
-  EXPECT_EQ(source->ReadCell(1, 4), CellValue::Text(u"0123"));
-  EXPECT_EQ(source->ReadCell(1, 5), CellValue::Text(u""));
-  EXPECT_EQ(source->ReadCell(1, 6), CellValue::Other(u"TRUE"));
-  EXPECT_EQ(source->ReadCell(1, 7), CellValue::Other(u"2024/03/15"));
-  EXPECT_EQ(source->ReadCell(1, 8), CellValue::Other(u"#N/A"));
-
-  excel_->SetCell(u"kinds.xlsx", 1, 2, com::Variant(int32_t{12}));
-  EXPECT_EQ(source->ReadCell(1, 2), CellValue::Number(12));
+  EXPECT_TRUE(excel_->Visible());
 }
 
 TEST_F(ExcelBindingTest, ABusyExcelIsRetriedForABoundedWhileThenFailsClearly) {
@@ -199,25 +105,14 @@ TEST_F(ExcelBindingTest, ABusyExcelIsRetriedForABoundedWhileThenFailsClearly) {
   EXPECT_EQ(source->ReadCell(1, 1), CellValue::Number(2001));
 }
 
-TEST_F(ExcelBindingTest, ALostWorkbookAndAKilledExcelFailTheNextCallClearly) {
+TEST_F(ExcelBindingTest, AWorkbookClosedInExcelFailsTheNextCallClearly) {
   testing::StandInExcel& excel = StartExcelWithWorkbooks();
   auto lost = binding_.BindWorkbook(u"", status_);
-  binding_.BindChosenWorkbook(chosen_, status_);
-  auto source = binding_.BindWorkbook(u"", status_);
-  ASSERT_EQ(source->ReadCell(1, 1), CellValue::Number(1001));
+  ASSERT_EQ(lost->ReadCell(1, 1), CellValue::Number(2001));
 
   excel.CloseWorkbook(u"other.xlsx");
   EXPECT_THAT(FailureText([&] { lost->ReadCell(1, 1); }),
               HasSubstr("Excel が終了したか、ブックが閉じられました"));
-
-  excel.Kill();
-  // On a thread, so that a hang fails the test instead of blocking it.
-  std::packaged_task<std::string()> read(
-      [&source] { return FailureText([&source] { source->MarkRow(2); }); });
-  auto failure = read.get_future();
-  std::thread(std::move(read)).detach();
-  ASSERT_EQ(failure.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-  EXPECT_THAT(failure.get(), HasSubstr("Excel"));
 }
 
 TEST_F(ExcelBindingTest, EveryReferenceIsReleasedWhenTheBindingIsDropped) {

@@ -106,12 +106,11 @@ class StandInExcel {
     return Workbook(name).Get(u"Saved").get().boolVal != VARIANT_FALSE;
   }
   void SetCell(const std::u16string& name, int32_t row, int32_t column, com::Variant value) {
-    Workbook(name)
-        .GetObject(u"Worksheets")
-        .GetObject(u"", com::Args(int32_t{1}))
-        .GetObject(u"Cells")
-        .GetObject(u"", com::Args(row, column))
-        .Put(u"Value", std::move(value));
+    Cell(name, row, column).Put(u"Value", std::move(value));
+  }
+  // What a cell of the first sheet shows (its Text).
+  std::u16string Shown(const std::u16string& name, int32_t row, int32_t column) {
+    return Text(Cell(name, row, column).Get(u"Text"));
   }
   // Worksheet.Protect on the first sheet of the workbook.
   void Protect(const std::u16string& name) {
@@ -138,6 +137,13 @@ class StandInExcel {
   }
   com::DispatchObject Workbook(const std::u16string& name) {
     return application_->CallForObject(u"StandInWorkbook", com::Args(name));
+  }
+  com::DispatchObject Cell(const std::u16string& name, int32_t row, int32_t column) {
+    return Workbook(name)
+        .GetObject(u"Worksheets")
+        .GetObject(u"", com::Args(int32_t{1}))
+        .GetObject(u"Cells")
+        .GetObject(u"", com::Args(row, column));
   }
   static std::u16string Text(const com::Variant& value) {
     const VARIANT& text = value.get();

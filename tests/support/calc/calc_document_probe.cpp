@@ -152,6 +152,7 @@ void CalcDocumentProbe::ShowNewSecondSheet(const std::u16string& path) {
     Reference<css::sheet::XSpreadsheet> second(sheets->getByName("Second"), UNO_QUERY_THROW);
     Reference<css::sheet::XSpreadsheetView>(document->getCurrentController(), UNO_QUERY_THROW)
         ->setActiveSheet(second);
+    calc::ShowDocumentWindow(document, true);
   });
 }
 

@@ -50,7 +50,8 @@ class CalcDocumentProbe {
   std::u16string CellShownText(const std::u16string& path, int32_t row, int column);
   std::u16string CellFormatCode(const std::u16string& path, int32_t row, int column);
   bool IsModified(const std::u16string& path);
-  // Inserts a sheet after the first one and makes it the active sheet of the view.
+  // Inserts a sheet after the first one, makes it the active sheet of the view and the
+  // document the current one.
   void ShowNewSecondSheet(const std::u16string& path);
   // The position of the view's active sheet, 0 for the first.
   int ActiveSheetIndex(const std::u16string& path);

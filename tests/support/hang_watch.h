@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -35,5 +38,14 @@ class HangWatch {
   bool done_ = false;
   std::thread thread_;
 };
+
+// Ends the test program, saying what hung, when the scope has not ended within the time: a
+// hang then fails the run at once, and no later test meets the hung peer.
+inline HangWatch ExitIfHung(std::string what, std::chrono::seconds within) {
+  return HangWatch(within, [what = std::move(what)] {
+    std::fprintf(stderr, "hung: %s\n", what.c_str());
+    std::_Exit(3);
+  });
+}
 
 }  // namespace kobalist::testing
