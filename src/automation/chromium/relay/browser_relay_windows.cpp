@@ -55,10 +55,12 @@ void BrowserRelay::ReadClients() {
   std::string received;
   for (const auto& [client, pipe] : clients_) {
     received.clear();
-    if (!pipe->Read(received) ||
-        (!received.empty() && !hub_.FromClient(client, received.data(), received.size()))) {
-      dropped.push_back(client);
-    }
+    // The bytes of a read that the pipe's end follows are the client's last words (a quit's
+    // Browser.close): they go on before the client is dropped.
+    const bool open = pipe->Read(received);
+    const bool wellFormed =
+        received.empty() || hub_.FromClient(client, received.data(), received.size());
+    if (!open || !wellFormed) dropped.push_back(client);
   }
   for (int client : dropped) Drop(client);
 }

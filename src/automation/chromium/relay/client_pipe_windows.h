@@ -26,7 +26,7 @@ class ClientPipe {
   HANDLE WriteFinished() const { return writing_ ? writeDone_.get() : nullptr; }
 
   // Appends what a finished read brought and starts the next one. False when the client has
-  // left or its pipe failed.
+  // left or its pipe failed, the bytes that came before that appended even so.
   bool Read(std::string& into);
   // Takes a finished write's count, then starts writing what waits in outgoing (taken from
   // it) when no write is under way. False when the pipe failed.

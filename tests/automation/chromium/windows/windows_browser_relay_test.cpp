@@ -278,6 +278,26 @@ TEST(WindowsBrowserRelay, ItEndsWithItsBrowser) {
   EXPECT_FALSE(ConnectToRelay(RelayAddressAt(pipeName))) << "its pipe outlived it";
 }
 
+// A program that quits the browser posts its close and lets go of the pipe at once: the
+// bytes that came in with the pipe's end still reach the browser.
+TEST(WindowsBrowserRelay, ACommandSentJustBeforeItsClientLeftStillReachesTheBrowser) {
+  for (int repeat = 0; repeat < 5; ++repeat) {
+    SCOPED_TRACE("repeat " + std::to_string(repeat));
+    const std::wstring pipeName = TestPipeName(L"last-words");
+    std::unique_ptr<RelayProgram> relay = StartRelay(pipeName);
+    ASSERT_EQ(relay->Answer(), "ready");
+    UniqueHandle browser;
+    {
+      Client client(pipeName);
+      ASSERT_TRUE(client.peer);
+      browser = OpenToWait(BrowserProcessId(client));
+      client.connection.Post("Browser.close", json::object());
+    }
+    EXPECT_TRUE(EndsWithin(browser.get(), 5000)) << "the close was lost";
+    EXPECT_TRUE(EndsWithin(relay->Process(), 5000));
+  }
+}
+
 TEST(WindowsBrowserRelay, ItEndsWithTheProcessItWasToEndWithAndSoDoesItsBrowser) {
   const std::wstring pipeName = TestPipeName(L"watched");
   auto watched =
