@@ -1,14 +1,13 @@
-// PageDriver carried out on a real headless Chromium, against pages of a small local server.
+// PageDriver carried out on a real headless Chromium, against pages of a small local server:
+// what needs a real page (the browser contract covers what every browser must do).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <thread>
 
 #include "automation/browser_binding.h"
 #include "automation/browser_port.h"
-#include "automation/chromium/relay/process_end.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
 #include "headless_chromium.h"
@@ -19,10 +18,8 @@ namespace {
 
 using testing::FailureText;
 using ::testing::HasSubstr;
-using testing::HeadlessChromium;
 using ::testing::Not;
 using testing::SharedHeadlessChromium;
-using ::testing::StartsWith;
 using testing::TestPageServer;
 
 // Any script of ours that ran a value as code would flag the page.
@@ -56,25 +53,6 @@ class ChromiumPageDriverTest : public ::testing::Test {
   BrowserBinding binding_{SharedHeadlessChromium(), prompt_};
   PageDriver* page_ = nullptr;
 };
-
-// The read that ends a page's wait and a later read of the same document bring the same
-// markup: the root with its tags, and within it the root's content.
-TEST_F(ChromiumPageDriverTest, ReadsRootMarkupInnerAndOuterAsTheWaitEndsAndAfter) {
-  server_.SetPage("/notice", Page("<meta charset='utf-8'>",
-                                  "<p>閲覧可能な情報はありませんでした</p><p data-a='1 > 0'></p>"));
-  page_->Navigate(FromUtf8(server_.BaseUrl() + "/notice"));
-  const PageMarkup ready = page_->WaitForReadyAndRead();
-  const PageMarkup later = page_->ReadMarkup();
-  for (const PageMarkup* markup : {&ready, &later}) {
-    const std::string inner = ToUtf8(std::u16string(markup->Inner()));
-    EXPECT_THAT(inner, StartsWith("<head>"));
-    EXPECT_THAT(inner, HasSubstr("<p>閲覧可能な情報はありませんでした</p>"));
-    EXPECT_THAT(inner, ::testing::EndsWith("</body>"));
-    EXPECT_THAT(ToUtf8(markup->Outer()), StartsWith("<html><head>"));
-    EXPECT_THAT(ToUtf8(markup->Outer()), ::testing::EndsWith("</p></body></html>"));
-  }
-  EXPECT_EQ(ready.Outer(), later.Outer());
-}
 
 TEST_F(ChromiumPageDriverTest, SetsValuesAndSubmitsTheOwningFormVerbatim) {
   server_.SetPage("/form", Page(kAlarm,
@@ -119,7 +97,7 @@ TEST_F(ChromiumPageDriverTest, SubmitsImageInputFormWithoutCoordinates) {
   EXPECT_TRUE(server_.Posts()[0].fields.empty());
 }
 
-TEST_F(ChromiumPageDriverTest, MissingElementFormOrFailingScriptNamesElementAndPage) {
+TEST_F(ChromiumPageDriverTest, ASubmitterOutsideAFormOrARefusedValueNamesElementAndPage) {
   server_.SetPage("/lacking", Page("", "<input name='loose'><input type='file' name='upload'>"));
   Open("/lacking");
   const std::string address = server_.BaseUrl() + "/lacking";
@@ -127,12 +105,8 @@ TEST_F(ChromiumPageDriverTest, MissingElementFormOrFailingScriptNamesElementAndP
     std::function<void()> operation;
     std::string element;
   };
+  // A missing field or submitter is the browser contract's case; these need a real page.
   const std::vector<Case> cases = {
-      {[&] {
-         page_->FillAndSubmit(Fields({{u"loose", u"1"}, {u"price", u"1"}}), u"loose");
-       },
-       "price"},
-      {[&] { page_->FillAndSubmit({}, u"stock"); }, "stock"},
       {[&] {
          page_->FillAndSubmit(Fields({{u"loose", u"1"}}), u"loose");
        },
@@ -149,17 +123,6 @@ TEST_F(ChromiumPageDriverTest, MissingElementFormOrFailingScriptNamesElementAndP
   }
   // A failed submission requested nothing, so the window is not left busy.
   page_->WaitForReady();
-}
-
-TEST_F(ChromiumPageDriverTest, AlertIsAcceptedOtherDialogsFailQuotingTheirText) {
-  server_.SetPage("/alert", Page("", "<script>alert('お知らせ')</script><p>after alert</p>"));
-  Open("/alert");
-  EXPECT_THAT(Outer(), HasSubstr("after alert"));
-
-  server_.SetPage("/confirm", Page("", "<script>confirm('本当に取り消しますか')</script>"));
-  page_->Navigate(FromUtf8(server_.BaseUrl() + "/confirm"));
-  EXPECT_THAT(FailureText([&] { page_->WaitForReady(); }), HasSubstr("本当に取り消しますか"));
-  Open("/start");
 }
 
 TEST_F(ChromiumPageDriverTest, AddressTheBrowserRefusesFailsTheWait) {
@@ -216,40 +179,6 @@ TEST(ChromiumWindowTest, WindowClosedByTheUserFailsAtOnce) {
   EXPECT_THAT(FailureText([&] { page.WaitForReady(); }), HasSubstr("ウィンドウが閉じられた"));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
   EXPECT_THAT(FailureText([&] { page.ReadMarkup().Outer(); }), HasSubstr("ウィンドウが閉じられた"));
-}
-
-TEST(ChromiumBrowserTest, BrowserKilledMidOperationFailsClearlyAndStartsAnewLater) {
-  HeadlessChromium chromium;
-  TestPageServer server;
-  server.SetPage("/start", Page("", "<p>start</p>"));
-  server.SetPage("/hanging", Page("", "<p>late</p>"), 60000);
-  testing::IgnoredStatus status;
-  testing::OkPrompt prompt;
-  BrowserBinding binding(chromium.browser(), prompt);
-  PageDriver& page =
-      binding.AcquireMarketplaceWindow(FromUtf8(server.BaseUrl() + "/start"), status);
-  pid_t pid = chromium.browser().ProcessId();
-  ASSERT_GT(pid, 0);
-  const pid_t relayPid = chromium.browser().RelayProcessIdForTesting();
-
-  page.Navigate(FromUtf8(server.BaseUrl() + "/hanging"));
-  std::thread killer([pid] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGKILL);
-  });
-  auto started = std::chrono::steady_clock::now();
-  std::string text = FailureText([&] { page.WaitForReady(); });
-  killer.join();
-  EXPECT_THAT(text, HasSubstr("ブラウザー（Chromium）が終了した"));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-  EXPECT_THAT(FailureText([&] { std::u16string(page.ReadMarkup().Inner()); }),
-              HasSubstr("終了した"));
-  EXPECT_TRUE(relay::WaitForProcessEnd(relayPid, 10000)) << "the relay outlived its browser";
-
-  PageDriver& again =
-      binding.AcquireMarketplaceWindow(FromUtf8(server.BaseUrl() + "/start"), status);
-  EXPECT_NE(chromium.browser().ProcessId(), pid);
-  EXPECT_THAT(ToUtf8(again.ReadMarkup().Outer()), HasSubstr("start"));
 }
 
 }  // namespace

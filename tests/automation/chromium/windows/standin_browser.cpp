@@ -3,8 +3,10 @@
 // started with --remote-debugging-pipe does. It keeps tabs with their address and answers
 // the commands the adapter sends for targets and their discovery, sessions, its process,
 // window bounds, navigation (with its load events and the new document's main world), page
-// functions (which answer with a page whose body is the tab's address) and close; it ends
-// when the pipe closes or at Browser.close.
+// functions (which answer with the page's markup, and fill and submit a form) and close; it
+// ends when the pipe closes or at Browser.close. Its pages come from the site a test serves
+// (standin_site.h): they may open a dialog as they load, never finish loading, or hold a form;
+// Page.crash crashes a tab's page as a renderer fault would.
 // Two methods of its own serve the tests: StandIn.arguments (its command line, split by the
 // C runtime) and StandIn.probeHandle (whether a handle value is open in this process).
 #include <io.h>
@@ -13,9 +15,18 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "standin_site.h"
 
 namespace {
 
+using kobalist::standin::FormAction;
+using kobalist::standin::NamesElement;
+using kobalist::standin::OriginOf;
+using kobalist::standin::SitePage;
+using kobalist::standin::StandInSite;
 using nlohmann::json;
 
 constexpr int kCommands = 3;
@@ -44,6 +55,11 @@ void Send(const json& message) {
 struct Tab {
   std::string url = "about:blank";
   int loads = 0;
+  // Loading (a page that never loads, or one whose dialog is open): page functions wait.
+  bool loading = false;
+  bool dialogOpen = false;
+  bool crashed = false;
+  std::vector<json> waitingCalls;
   json bounds = {
       {"left", 0}, {"top", 0}, {"width", 1024}, {"height", 768}, {"windowState", "normal"}};
 };
@@ -123,7 +139,21 @@ class StandInBrowser {
     } else if (method == "Runtime.evaluate") {
       result["result"] = {{"type", "string"}, {"value", "complete"}};
     } else if (method == "Runtime.callFunctionOn") {
-      result["result"] = {{"type", "object"}, {"value", PageFunctionAnswer(tab)}};
+      Tab& open = tabs_[tab];
+      // A crashed page answers nothing; a loading one once it has loaded.
+      if (open.crashed) return true;
+      if (open.loading) {
+        open.waitingCalls.push_back(command);
+        return true;
+      }
+      return CallFunction(command, tab);
+    } else if (method == "Page.handleJavaScriptDialog") {
+      Send(reply);
+      if (tabs_[tab].dialogOpen) FinishLoad(command, tab);
+      return true;
+    } else if (method == "Page.crash") {
+      Crash(command, tab);
+      return true;
     } else if (method == "Browser.close") {
       running = false;
     } else if (method == "StandIn.arguments") {
@@ -148,14 +178,76 @@ class StandInBrowser {
     return {{"targetId", id}, {"type", "page"}, {"url", tabs_.at(id).url}, {"attached", false}};
   }
   static int WindowOf(const std::string& tab) { return std::stoi(tab.substr(tab.find('-') + 1)); }
-  // What the adapter's page functions answer on a loaded page whose body is the tab's
-  // address: its markup for those that read it, done for the others.
-  json PageFunctionAnswer(const std::string& tab) const {
+  // What the adapter's page functions answer on a loaded page: the form's fill and submit for
+  // the one called with fields and a submitter, else the page's markup, which those that only
+  // wait leave unread.
+  bool CallFunction(const json& command, const std::string& tab) {
+    const json arguments = command["params"].value("arguments", json::array());
+    if (arguments.size() == 2 && arguments[0].value("value", json()).is_array()) {
+      return Submit(command, tab, arguments[0]["value"], arguments[1].value("value", ""));
+    }
     const std::string url = tabs_.at(tab).url;
-    return {{"status", "ok"},
-            {"url", url},
-            {"httpStatus", 200},
-            {"html", "<html><head></head><body>" + url + "</body></html>"}};
+    const SitePage page = site_.PageAt(url);
+    Answer(command, {{"status", "ok"},
+                     {"url", url},
+                     {"httpStatus", 200},
+                     {"html", "<html><head></head><body>" + page.body + "</body></html>"}});
+    return true;
+  }
+  static void Answer(const json& command, const json& value) {
+    Send({{"id", command.value("id", 0)},
+          {"sessionId", command.value("sessionId", "")},
+          {"result", {{"result", {{"type", "object"}, {"value", value}}}}}});
+  }
+  // As a form's script submission: every field and the submitter must be elements of the page,
+  // the submitter in a form; the form's answer then loads in the tab.
+  bool Submit(const json& command, const std::string& tab, const json& fields,
+              const std::string& submitter) {
+    const std::string url = tabs_.at(tab).url;
+    const std::string body = site_.PageAt(url).body;
+    for (const json& field : fields) {
+      const std::string name = field[0];
+      if (!NamesElement(body, name)) {
+        Answer(command,
+               {{"status", "no-element"}, {"url", url}, {"element", name}, {"setting", true}});
+        return true;
+      }
+    }
+    if (!NamesElement(body, submitter)) {
+      Answer(command, {{"status", "no-element"}, {"url", url}, {"element", submitter}});
+      return true;
+    }
+    const std::string action = FormAction(body);
+    if (action.empty()) {
+      Answer(command, {{"status", "no-form"}, {"url", url}, {"element", submitter}});
+      return true;
+    }
+    site_.RecordPost(action, fields);
+    const std::string answer = OriginOf(url) + action;
+    Send({{"method", "Page.frameRequestedNavigation"},
+          {"params",
+           {{"frameId", tab},
+            {"reason", "formSubmissionPost"},
+            {"url", answer},
+            {"disposition", "currentTab"}}},
+          {"sessionId", command.value("sessionId", "")}});
+    Answer(command, {{"status", "ok"}, {"url", url}});
+    Tab& open = tabs_[tab];
+    open.url = answer;
+    Navigated(command, tab, "LOADER-" + std::to_string(++open.loads));
+    return true;
+  }
+  // The renderer's end: the tab's session and the browser both tell of it; the pending page
+  // functions never answer.
+  void Crash(const json& command, const std::string& tab) {
+    Tab& open = tabs_[tab];
+    open.crashed = true;
+    open.waitingCalls.clear();
+    Send({{"method", "Inspector.targetCrashed"},
+          {"params", json::object()},
+          {"sessionId", command.value("sessionId", "")}});
+    Send({{"method", "Target.targetCrashed"},
+          {"params", {{"targetId", tab}, {"status", "crashed"}, {"errorCode", 139}}}});
   }
   void MainWorldCreated(const json& command, const std::string& tab) {
     Send({{"method", "Runtime.executionContextCreated"},
@@ -170,10 +262,12 @@ class StandInBrowser {
     Send(reply);
     return true;
   }
-  // The events of a navigation that ends in a loaded document, as the session sees them.
+  // The events of a navigation, as the session sees them: the new document commits, then
+  // opens its dialog, or never loads, or loads.
   void Navigated(const json& command, const std::string& tab, const std::string& loader) {
     const json session = command.value("sessionId", "");
-    const std::string url = tabs_[tab].url;
+    Tab& open = tabs_[tab];
+    const std::string url = open.url;
     Send({{"method", "Page.frameStartedLoading"},
           {"params", {{"frameId", tab}}},
           {"sessionId", session}});
@@ -182,14 +276,37 @@ class StandInBrowser {
           {"params", {{"frame", {{"id", tab}, {"loaderId", loader}, {"url", url}}}}},
           {"sessionId", session}});
     MainWorldCreated(command, tab);
+    const SitePage page = site_.PageAt(url);
+    open.loading = page.neverLoads || !page.dialog.empty();
+    if (!page.dialog.empty()) {
+      open.dialogOpen = true;
+      Send({{"method", "Page.javascriptDialogOpening"},
+            {"params",
+             {{"url", url},
+              {"message", page.dialogText},
+              {"type", page.dialog},
+              {"hasBrowserHandler", false},
+              {"defaultPrompt", ""}}},
+            {"sessionId", session}});
+    }
+    if (!open.loading) FinishLoad(command, tab);
+  }
+  // The load's end, and the answers of the page functions that waited for it.
+  void FinishLoad(const json& command, const std::string& tab) {
+    const json session = command.value("sessionId", "");
+    Tab& open = tabs_[tab];
+    open.loading = false;
+    open.dialogOpen = false;
     Send({{"method", "Page.loadEventFired"},
           {"params", {{"timestamp", 1.0}}},
           {"sessionId", session}});
     Send({{"method", "Page.frameStoppedLoading"},
           {"params", {{"frameId", tab}}},
           {"sessionId", session}});
+    for (const json& call : std::exchange(open.waitingCalls, {})) CallFunction(call, tab);
   }
 
+  StandInSite site_;
   std::vector<std::string> arguments_;
   std::map<std::string, Tab> tabs_;
   std::map<std::string, std::string> sessions_;
