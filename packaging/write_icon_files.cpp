@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "window/window_icon.h"
+#include "icon/window_icon.h"
 
 int main(int argc, char* argv[]) {
   if (argc < 4) {

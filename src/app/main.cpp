@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/desktop_program.h"
+#include "program/command_line.h"
+#include "program/desktop_program.h"
 #include "app/seller_site_base.h"
 #include "window/form1.h"
 #include "window/qt_file_chooser.h"

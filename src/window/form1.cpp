@@ -21,7 +21,7 @@
 #include "window/greyable_check_box.h"
 #include "window/path_field.h"
 #include "window/twips.h"
-#include "window/window_icon.h"
+#include "icon/window_icon.h"
 
 namespace kobalist {
 namespace {

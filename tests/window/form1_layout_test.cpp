@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "tests/window/form1_fixture.h"
-#include "window/window_icon.h"
+#include "icon/window_icon.h"
 
 namespace kobalist::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "window/window_icon.h"
+#include "icon/window_icon.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <unistd.h>
 
 #include "automation/chromium/browser_program.h"
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
 #include "automation/chromium/relay/chromium_process.h"
 
 namespace kobalist {

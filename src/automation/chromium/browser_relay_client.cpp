@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "automation/chromium/browser_relay_start.h"
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
 #include "automation/chromium/relay/relay_texts.h"
 
 namespace kobalist {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/chromium/byte_stream.h"
+#include "automation/chromium/devtools/byte_stream.h"
 
 namespace kobalist {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/chromium/byte_stream.h"
+#include "automation/chromium/devtools/byte_stream.h"
 
 // This platform's part of reaching the browser relay: the channel's address, connecting to
 // it, and starting the relay program. browser_relay_client.cpp decides when, the same on

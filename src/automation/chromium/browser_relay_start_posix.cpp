@@ -10,8 +10,8 @@
 
 #include "automation/chromium/browser_relay_client.h"
 #include "automation/chromium/browser_relay_start.h"
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/file_stream_posix.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/file_stream_posix.h"
 #include "automation/chromium/relay/relay_endpoint_posix.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "posix/errno_text.h"

@@ -4,8 +4,8 @@
 
 #include "automation/chromium/browser_relay_client.h"
 #include "automation/chromium/browser_relay_start.h"
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/file_stream_windows.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/file_stream_windows.h"
 #include "automation/chromium/relay/relay_endpoint_windows.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "automation/chromium/windows/inheriting_process_windows.h"

@@ -5,9 +5,9 @@
 #include "automation/chromium/browser_program.h"
 #include "automation/chromium/browser_relay_client.h"
 #include "automation/chromium/chromium_instance.h"
-#include "automation/chromium/chromium_texts.h"
 #include "automation/chromium/chromium_window.h"
-#include "automation/chromium/devtools_call.h"
+#include "automation/chromium/devtools/chromium_texts.h"
+#include "automation/chromium/devtools/devtools_call.h"
 #include "automation/chromium/profile_folder.h"
 #include "base/text_encoding.h"
 

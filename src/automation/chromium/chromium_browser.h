@@ -9,7 +9,7 @@
 
 #include "automation/browser_port.h"
 #include "automation/chromium/browser_relay_client.h"
-#include "automation/chromium/devtools_connection.h"
+#include "automation/chromium/devtools/devtools_connection.h"
 
 namespace kobalist {
 

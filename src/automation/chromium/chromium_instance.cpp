@@ -1,8 +1,8 @@
 #include "automation/chromium/chromium_instance.h"
 
 #include "automation/chromium/browser_end.h"
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
 #include "base/operation_failure.h"
 
 namespace kobalist {

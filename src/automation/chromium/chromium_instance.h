@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "automation/chromium/browser_relay_client.h"
-#include "automation/chromium/browser_tabs.h"
-#include "automation/chromium/devtools_connection.h"
+#include "automation/chromium/devtools/browser_tabs.h"
+#include "automation/chromium/devtools/devtools_connection.h"
 
 namespace kobalist {
 

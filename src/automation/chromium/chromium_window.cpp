@@ -1,8 +1,8 @@
 #include "automation/chromium/chromium_window.h"
 
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
-#include "automation/chromium/devtools_call.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
+#include "automation/chromium/devtools/devtools_call.h"
 #include "automation/chromium/page_scripts.h"
 #include "base/text_encoding.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
 #include "automation/chromium/profile_folder.h"
 #include "posix/errno_text.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/desktop_run_platform.h"
+#include "program/desktop_run_platform.h"
 #include "automation/browser_binding.h"
 #include "automation/browser_port.h"
 #include "automation/workbook_binding.h"

@@ -12,8 +12,8 @@
 
 #include "automation/browser_binding.h"
 #include "automation/chromium/chromium_browser.h"
-#include "automation/chromium/devtools_connection.h"
-#include "automation/chromium/file_stream_posix.h"
+#include "automation/chromium/devtools/devtools_connection.h"
+#include "automation/chromium/devtools/file_stream_posix.h"
 #include "automation/chromium/relay/chromium_process.h"
 #include "automation/chromium/relay/process_end.h"
 #include "automation/chromium/relay/relay_endpoint_posix.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/desktop_program.h"
+#include "program/desktop_program.h"
 #include "tests/support/desktop/measured_spreadsheet.h"
 #include "tests/support/desktop/scripted_user.h"
 #include "window/form1.h"

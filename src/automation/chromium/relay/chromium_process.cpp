@@ -12,8 +12,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
 #include "automation/chromium/relay/process_end.h"
 #include "posix/errno_text.h"
 

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "automation/chromium/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_failure.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "automation/chromium/relay/stable_key.h"
 #include "posix/errno_text.h"

@@ -2,7 +2,7 @@
 
 #include <sddl.h>
 
-#include "automation/chromium/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_failure.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "automation/chromium/relay/stable_key.h"
 #include "automation/chromium/windows/process_user_windows.h"

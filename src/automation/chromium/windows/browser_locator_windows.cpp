@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
 #include "win32/win32_text.h"
 
 namespace kobalist {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
 #include "automation/chromium/windows/inheriting_process_windows.h"
 #include "base/text_encoding.h"
 #include "win32/win32_text.h"

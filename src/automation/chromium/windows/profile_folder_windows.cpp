@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
 #include "automation/chromium/profile_folder.h"
 #include "automation/chromium/windows/private_folder_acl_windows.h"
 #include "automation/chromium/windows/process_user_windows.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "automation/chromium/devtools_connection.h"
-#include "automation/chromium/file_stream_windows.h"
+#include "automation/chromium/devtools/devtools_connection.h"
+#include "automation/chromium/devtools/file_stream_windows.h"
 #include "automation/chromium/windows/piped_browser_process_windows.h"
 #include "base/operation_failure.h"
 

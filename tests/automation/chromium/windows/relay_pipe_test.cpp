@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "automation/chromium/file_stream_windows.h"
+#include "automation/chromium/devtools/file_stream_windows.h"
 #include "automation/chromium/relay/relay_endpoint_windows.h"
 #include "automation/chromium/windows/process_user_windows.h"
 

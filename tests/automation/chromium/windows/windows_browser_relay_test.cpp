@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "automation/chromium/devtools_connection.h"
-#include "automation/chromium/file_stream_windows.h"
+#include "automation/chromium/devtools/devtools_connection.h"
+#include "automation/chromium/devtools/file_stream_windows.h"
 #include "automation/chromium/relay/relay_endpoint_windows.h"
 #include "automation/chromium/windows/command_line_windows.h"
 #include "automation/chromium/windows/piped_browser_process_windows.h"

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "automation/chromium/byte_stream.h"
+#include "automation/chromium/devtools/byte_stream.h"
 
 namespace kobalist {
 

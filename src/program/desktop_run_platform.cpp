@@ -1,4 +1,4 @@
-#include "app/desktop_run_platform.h"
+#include "program/desktop_run_platform.h"
 
 namespace kobalist {
 

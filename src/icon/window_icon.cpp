@@ -1,4 +1,4 @@
-#include "window/window_icon.h"
+#include "icon/window_icon.h"
 
 #include <QPainter>
 #include <QPolygon>

@@ -1,7 +1,7 @@
-#include "automation/chromium/page_session.h"
+#include "automation/chromium/devtools/page_session.h"
 
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
 
 namespace kobalist {
 

@@ -1,4 +1,4 @@
-#include "automation/chromium/file_stream_windows.h"
+#include "automation/chromium/devtools/file_stream_windows.h"
 
 #include <algorithm>
 #include <cstdint>

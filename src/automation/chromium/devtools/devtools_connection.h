@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/chromium/byte_stream.h"
-#include "automation/chromium/devtools_bounds.h"
+#include "automation/chromium/devtools/byte_stream.h"
+#include "automation/chromium/devtools/devtools_bounds.h"
 
 namespace kobalist {
 

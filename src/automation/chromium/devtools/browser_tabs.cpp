@@ -1,9 +1,9 @@
-#include "automation/chromium/browser_tabs.h"
+#include "automation/chromium/devtools/browser_tabs.h"
 
 #include <algorithm>
 
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
 #include "base/text_encoding.h"
 
 namespace kobalist {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/chromium/byte_stream.h"
+#include "automation/chromium/devtools/byte_stream.h"
 #include "posix/unique_fd.h"
 
 namespace kobalist {

@@ -1,4 +1,4 @@
-#include "automation/chromium/page_session.h"
+#include "automation/chromium/devtools/page_session.h"
 
 #include <gtest/gtest.h>
 

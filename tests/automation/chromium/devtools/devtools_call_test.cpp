@@ -1,4 +1,4 @@
-#include "automation/chromium/devtools_call.h"
+#include "automation/chromium/devtools/devtools_call.h"
 
 #include <gtest/gtest.h>
 

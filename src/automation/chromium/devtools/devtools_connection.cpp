@@ -1,11 +1,11 @@
-#include "automation/chromium/devtools_connection.h"
+#include "automation/chromium/devtools/devtools_connection.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
-#include "automation/chromium/lone_surrogates.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
+#include "automation/chromium/devtools/lone_surrogates.h"
 
 namespace kobalist {
 

@@ -1,4 +1,4 @@
-#include "automation/chromium/lone_surrogates.h"
+#include "automation/chromium/devtools/lone_surrogates.h"
 
 #include <charconv>
 

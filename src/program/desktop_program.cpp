@@ -1,4 +1,4 @@
-#include "app/desktop_program.h"
+#include "program/desktop_program.h"
 
 #include "base/operation_failure.h"
 #include "base/program_version.h"

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <utility>
 
-#include "automation/chromium/chromium_failure.h"
-#include "automation/chromium/chromium_texts.h"
+#include "automation/chromium/devtools/chromium_failure.h"
+#include "automation/chromium/devtools/chromium_texts.h"
 #include "base/operation_failure.h"
 
 namespace kobalist {

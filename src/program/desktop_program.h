@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop_run_platform.h"
-#include "app/desktop_window_platform.h"
+#include "program/desktop_run_platform.h"
+#include "program/desktop_window_platform.h"
 #include "automation/browser_binding.h"
 #include "automation/browser_factory.h"
 #include "automation/spreadsheet_factory.h"

@@ -1,4 +1,4 @@
-#include "automation/chromium/file_stream_posix.h"
+#include "automation/chromium/devtools/file_stream_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>

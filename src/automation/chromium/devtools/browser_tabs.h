@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/chromium/devtools_connection.h"
-#include "automation/chromium/page_session.h"
+#include "automation/chromium/devtools/devtools_connection.h"
+#include "automation/chromium/devtools/page_session.h"
 
 namespace kobalist {
 

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "program/command_line.h"
 
 #include "base/program_version.h"
 #include "base/text_encoding.h"
