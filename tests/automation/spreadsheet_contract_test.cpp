@@ -16,6 +16,7 @@
 #include "tests/automation/spreadsheet_stage.h"
 #include "tests/run/cell_value_printer.h"
 #include "tests/run/fake_run_host.h"
+#include "tests/support/failure_text.h"
 #include "tests/support/hang_watch.h"
 
 namespace kobalist {
@@ -23,6 +24,7 @@ namespace {
 
 using testing::CellPaint;
 using ::testing::ElementsAre;
+using testing::FailureText;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using testing::SheetCell;
@@ -70,15 +72,6 @@ const std::vector<KindCase>& KindCases() {
 std::string FileBytes(const std::u16string& path) {
   std::ifstream file(std::filesystem::path(path), std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string FailureText(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const OperationFailure& failure) {
-    return failure.what();
-  }
-  return "";
 }
 
 class SpreadsheetContractTest : public ::testing::Test {
@@ -191,7 +184,7 @@ TEST_F(SpreadsheetContractTest, APaintOnAProtectedSheetFailsSayingWhyAndPaintsNo
 
   const std::string failure = FailureText([&] { source->MarkRow(7); });
 
-  ASSERT_FALSE(failure.empty()) << "the row counts as marked";
+  ASSERT_NE(failure, "(no failure)") << "the row counts as marked";
   for (const std::string& word : words) EXPECT_THAT(failure, HasSubstr(word));
   for (int column = 1; column <= 5; ++column) {
     EXPECT_EQ(stage_->Paint(chosen_, 7, column), CellPaint::kNone) << column;

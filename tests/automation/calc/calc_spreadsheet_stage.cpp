@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "automation/calc/calc_platform.h"
+#include "base/number_text.h"
 #include "base/text_encoding.h"
 #include "office_test_environment.h"
 #include "tests/automation/spreadsheet_stage.h"
@@ -19,12 +19,6 @@ namespace {
 
 using Kind = SheetCell::Kind;
 
-std::u16string NumberContent(double number) {
-  std::ostringstream text;
-  text << number;
-  return FromUtf8(text.str());
-}
-
 // The cell as LibreOffice is told to hold it: a truth value and a date are numbers in their
 // formats, empty text and an error the formulas that give them.
 std::optional<ProbeCell> ProbeCellOf(int32_t row, int column, const SheetCell& cell) {
@@ -32,19 +26,18 @@ std::optional<ProbeCell> ProbeCellOf(int32_t row, int column, const SheetCell& c
     case Kind::kEmpty:
       return std::nullopt;
     case Kind::kNumber:
-      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberContent(cell.number), u""};
+      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberText(cell.number), u""};
     case Kind::kCurrency:
-      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberContent(cell.number),
+      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberText(cell.number),
                        u"[$¥-411]#,##0"};
     case Kind::kText:
       if (cell.text.empty())
         return ProbeCell{row, column, ProbeCell::Kind::kFormula, u"=\"\"", u""};
       return ProbeCell{row, column, ProbeCell::Kind::kText, cell.text, u""};
     case Kind::kTruth:
-      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberContent(cell.number),
-                       u"BOOLEAN"};
+      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberText(cell.number), u"BOOLEAN"};
     case Kind::kDate:
-      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberContent(cell.number),
+      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberText(cell.number),
                        u"YYYY/MM/DD"};
     case Kind::kError:
       if (cell.text == u"#N/A")

@@ -10,6 +10,7 @@
 #include "base/utf8_path.h"
 #include "run/run_host.h"
 #include "run/user_prompt.h"
+#include "tests/support/failure_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobalist::testing {
@@ -56,16 +57,6 @@ class IgnoredStatus : public StatusDisplay {
  public:
   void ShowStatus(const std::u16string&) override {}
 };
-
-// The failure's description, or "(no failure)".
-inline std::string FailureText(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const OperationFailure& failure) {
-    return failure.what();
-  }
-  return "(no failure)";
-}
 
 // Answers OK to the login prompt; the tests log in on their own.
 class OkPrompt : public UserPrompt {

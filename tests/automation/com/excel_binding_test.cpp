@@ -12,11 +12,13 @@
 #include "base/operation_failure.h"
 #include "standin_excel_probe.h"
 #include "tests/run/fake_run_host.h"
+#include "tests/support/failure_text.h"
 
 namespace kobalist {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::FailureText;
 using ::testing::HasSubstr;
 
 // Listing rows as the seller keeps them: exhibit ID, SKU, stock, price as currency, a note.
@@ -33,15 +35,6 @@ std::string ListingRows(int firstExhibitId) {
 // value, date, error value.
 constexpr char kEveryCellKind[] =
     "\tn:0\tc:1980.5\tt:0123\tt:\tb:TRUE\td:45366|2024/03/15\te:#N/A\n";
-
-std::string FailureText(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const OperationFailure& failure) {
-    return failure.what();
-  }
-  return "";
-}
 
 class ExcelBindingTest : public ::testing::Test {
  protected:

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "automation/com/com_apartment.h"
 #include "automation/spreadsheet_factory.h"
+#include "base/number_text.h"
 #include "base/text_encoding.h"
 #include "standin_excel_probe.h"
 #include "tests/automation/spreadsheet_stage.h"
@@ -17,27 +17,21 @@ namespace {
 
 using Kind = SheetCell::Kind;
 
-std::string NumberText(double number) {
-  std::ostringstream text;
-  text << number;
-  return text.str();
-}
-
 // A cell in the stand-in's file format (standin_excel/standin_book.h).
 std::string FileCell(const SheetCell& cell) {
   switch (cell.kind) {
     case Kind::kEmpty:
       return "";
     case Kind::kNumber:
-      return "n:" + NumberText(cell.number);
+      return "n:" + ToUtf8(NumberText(cell.number));
     case Kind::kCurrency:
-      return "c:" + NumberText(cell.number);
+      return "c:" + ToUtf8(NumberText(cell.number));
     case Kind::kText:
       return "t:" + ToUtf8(cell.text);
     case Kind::kTruth:
       return cell.number != 0 ? "b:TRUE" : "b:FALSE";
     case Kind::kDate:
-      return "d:" + NumberText(cell.number) + "|" + ToUtf8(cell.text);
+      return "d:" + ToUtf8(NumberText(cell.number)) + "|" + ToUtf8(cell.text);
     case Kind::kError:
       return "e:" + ToUtf8(cell.text);
   }

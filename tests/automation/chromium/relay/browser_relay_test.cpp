@@ -24,12 +24,14 @@
 #include "automation/chromium/relay/relay_endpoint_posix.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "base/operation_failure.h"
+#include "tests/support/failure_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace kobalist::relay {
 namespace {
 
 using nlohmann::json;
+using testing::FailureText;
 using ::testing::HasSubstr;
 using testing::TempDir;
 
@@ -114,15 +116,6 @@ Client Connect(const std::string& socketPath) {
   std::optional<RelayPeer> peer = ConnectToRelay(RelayAddressAt(socketPath));
   EXPECT_TRUE(peer.has_value()) << socketPath;
   return Client(peer ? std::move(*peer) : RelayPeer{});
-}
-
-std::string FailureText(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const OperationFailure& failure) {
-    return failure.what();
-  }
-  return "(no failure)";
 }
 
 class BrowserRelayTest : public ::testing::Test {
