@@ -27,6 +27,7 @@ TEST(OperationFailureTest, DescriptionJoinsWhatFailedItsCauseAndTheFailureBehind
        u"外。原因: 中。原因: セル A1 を読めません: IndexOutOfBoundsException"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.description));
     EXPECT_EQ(c.failure.Description(), c.description);
     EXPECT_EQ(std::string(c.failure.what()), ToUtf8(c.description));
   }

@@ -89,6 +89,7 @@ TEST_F(FormControllerTest, TheOptionsAreTheViewsInputsWithGreyedChecksAsTheRunRe
   };
   for (const Case& c :
        {Case{1, 0, true, false}, Case{2, 2, false, true}, Case{0, 1, false, true}}) {
+    SCOPED_TRACE("Check1 " + std::to_string(c.check1) + ", Check2 " + std::to_string(c.check2));
     PrepareRows(3, 4);
     view_.check1 = c.check1;
     view_.check2 = c.check2;
@@ -177,6 +178,7 @@ TEST_F(FormControllerTest, TheWorkbookChoiceOpensAChosenFileAndShowsItsPathEvenI
                         {u"/home/seller/在庫 一覧.CSV", false, u"/home/seller/在庫 一覧.CSV", 1},
                         {u"/home/seller/壊れた.xls", true, u"/home/seller/壊れた.xls", 1}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.choice) + (c.bindingFails ? ", binding fails" : ""));
     FakeFormView view;
     view.texts[Text::kExeFile] = u"/before.xls";
     view.chosenFile = c.choice;

@@ -41,6 +41,8 @@ TEST(UserFoldersTest, TheXdgBaseDirectoriesOrTheirDefaultsUnderHome) {
   };
   ScopedVariable home("HOME", "/home/seller");
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("XDG_CONFIG_HOME=") + (c.config ? c.config : "(unset)") +
+                 " XDG_STATE_HOME=" + (c.state ? c.state : "(unset)"));
     ScopedVariable config("XDG_CONFIG_HOME", c.config);
     ScopedVariable state("XDG_STATE_HOME", c.state);
     EXPECT_EQ(UserSettingsFolder(), c.settingsFolder);

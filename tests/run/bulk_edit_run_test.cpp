@@ -307,6 +307,7 @@ TEST_F(BulkEditRunTest, CellFailuresNameTheCell) {
       {CellValue::Number(1), CellValue::Other(u"TRUE"), "セルB2（SKU）"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.reported);
     rows_.SetRow(2, {CellValue::Number(1), c.sku, c.stock, CellValue::Number(1)});
     host_.messages.clear();
     Run();

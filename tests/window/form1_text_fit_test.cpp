@@ -93,6 +93,7 @@ TEST_F(Form1Test, EveryCaptionAndFieldTextFitsItsControlUncovered) {
       {"Label6", {}},
   };
   for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.control);
     auto* control = Child<QWidget>(*form, c.control);
     ASSERT_NE(control, nullptr);
     // The combo box shows its text in a line edit of its own.
