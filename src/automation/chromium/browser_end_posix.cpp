@@ -1,7 +1,7 @@
 #include <signal.h>
 
 #include "automation/chromium/browser_end.h"
-#include "automation/chromium/relay/process_end.h"
+#include "automation/chromium/relay/process_end_posix.h"
 
 namespace kobalist {
 

@@ -3,7 +3,7 @@
 #include "automation/chromium/browser_program.h"
 #include "automation/chromium/devtools/chromium_failure.h"
 #include "automation/chromium/devtools/chromium_texts.h"
-#include "automation/chromium/relay/chromium_process.h"
+#include "automation/chromium/relay/chromium_process_posix.h"
 
 namespace kobalist {
 

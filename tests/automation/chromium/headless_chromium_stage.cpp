@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "automation/chromium/relay/process_end.h"
+#include "automation/chromium/relay/process_end_posix.h"
 #include "base/text_encoding.h"
 #include "tests/automation/chromium/browser_stage.h"
 #include "tests/automation/chromium/headless_chromium.h"

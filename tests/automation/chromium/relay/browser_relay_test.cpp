@@ -20,7 +20,7 @@
 
 #include "automation/chromium/browser_relay_client.h"
 #include "automation/chromium/relay/nul_frames.h"
-#include "automation/chromium/relay/process_end.h"
+#include "automation/chromium/relay/process_end_posix.h"
 #include "automation/chromium/relay/relay_endpoint_posix.h"
 #include "automation/chromium/relay/relay_texts.h"
 #include "base/operation_failure.h"

@@ -1,4 +1,4 @@
-#include "automation/chromium/relay/browser_relay.h"
+#include "automation/chromium/relay/browser_relay_posix.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "automation/chromium/relay/chromium_process.h"
+#include "automation/chromium/relay/chromium_process_posix.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 
 #include "automation/chromium/devtools/chromium_failure.h"
 #include "automation/chromium/devtools/chromium_texts.h"
-#include "automation/chromium/relay/process_end.h"
+#include "automation/chromium/relay/process_end_posix.h"
 #include "posix/errno_text.h"
 
 namespace kobalist {

@@ -1,4 +1,4 @@
-#include "automation/chromium/relay/process_end.h"
+#include "automation/chromium/relay/process_end_posix.h"
 
 #include <poll.h>
 #include <sys/syscall.h>

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "automation/chromium/relay/browser_relay.h"
-#include "automation/chromium/relay/chromium_process.h"
+#include "automation/chromium/relay/browser_relay_posix.h"
+#include "automation/chromium/relay/chromium_process_posix.h"
 #include "automation/chromium/relay/relay_command_line.h"
 #include "automation/chromium/relay/relay_endpoint_posix.h"
 #include "automation/chromium/relay/relay_texts.h"
