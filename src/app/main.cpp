@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/seller_site_base.h"
 #include "program/command_line.h"
 #include "program/desktop_program.h"
-#include "app/seller_site_base.h"
 #include "window/form1.h"
 #include "window/qt_file_chooser.h"
 #include "window/qt_japanese_translation.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "program/command_line.h"
-#include "program/desktop_program.h"
 #include "app/seller_site_base.h"
 #include "automation/com/com_apartment.h"
 #include "base/text_encoding.h"
+#include "program/command_line.h"
+#include "program/desktop_program.h"
 #include "win32/win32_text.h"
 #include "window_win32/open_file_chooser.h"
 #include "window_win32/win32_form.h"

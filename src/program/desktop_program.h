@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "program/desktop_run_platform.h"
-#include "program/desktop_window_platform.h"
 #include "automation/browser_binding.h"
 #include "automation/browser_factory.h"
 #include "automation/spreadsheet_factory.h"
@@ -13,6 +11,8 @@
 #include "journal/file_journal_folder.h"
 #include "journal/journal_clock.h"
 #include "journal/run_journal.h"
+#include "program/desktop_run_platform.h"
+#include "program/desktop_window_platform.h"
 #include "run/user_prompt.h"
 
 namespace kobalist {

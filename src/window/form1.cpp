@@ -16,12 +16,12 @@
 #include "form/form_design.h"
 #include "form/form_layout.h"
 #include "form/window_texts.h"
+#include "icon/window_icon.h"
 #include "run/run_texts.h"
 #include "window/clickable_label.h"
 #include "window/greyable_check_box.h"
 #include "window/path_field.h"
 #include "window/twips.h"
-#include "icon/window_icon.h"
 
 namespace kobalist {
 namespace {

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "tests/window/form1_fixture.h"
 #include "icon/window_icon.h"
+#include "tests/window/form1_fixture.h"
 
 namespace kobalist::testing {
 namespace {

@@ -3,12 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "program/desktop_run_platform.h"
 #include "automation/browser_binding.h"
 #include "automation/browser_port.h"
 #include "automation/workbook_binding.h"
 #include "base/text_encoding.h"
 #include "headless_chromium.h"
+#include "program/desktop_run_platform.h"
 #include "run/bulk_edit_run.h"
 #include "tests/automation/fake_spreadsheet.h"
 #include "tests/run/fake_run_host.h"

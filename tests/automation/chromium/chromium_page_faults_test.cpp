@@ -14,9 +14,9 @@
 #include "automation/browser_binding.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
-#include "tests/support/hang_watch.h"
 #include "headless_chromium.h"
 #include "test_page_server.h"
+#include "tests/support/hang_watch.h"
 
 namespace kobalist {
 namespace {
