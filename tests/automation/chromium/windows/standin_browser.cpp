@@ -25,8 +25,9 @@ namespace {
 using kobalist::standin::FormAction;
 using kobalist::standin::NamesElement;
 using kobalist::standin::OriginOf;
+using kobalist::standin::RecordSitePost;
 using kobalist::standin::SitePage;
-using kobalist::standin::StandInSite;
+using kobalist::standin::SitePageAt;
 using nlohmann::json;
 
 constexpr int kCommands = 3;
@@ -187,7 +188,7 @@ class StandInBrowser {
       return Submit(command, tab, arguments[0]["value"], arguments[1].value("value", ""));
     }
     const std::string url = tabs_.at(tab).url;
-    const SitePage page = site_.PageAt(url);
+    const SitePage page = SitePageAt(url);
     Answer(command, {{"status", "ok"},
                      {"url", url},
                      {"httpStatus", 200},
@@ -204,7 +205,7 @@ class StandInBrowser {
   bool Submit(const json& command, const std::string& tab, const json& fields,
               const std::string& submitter) {
     const std::string url = tabs_.at(tab).url;
-    const std::string body = site_.PageAt(url).body;
+    const std::string body = SitePageAt(url).body;
     for (const json& field : fields) {
       const std::string name = field[0];
       if (!NamesElement(body, name)) {
@@ -222,7 +223,7 @@ class StandInBrowser {
       Answer(command, {{"status", "no-form"}, {"url", url}, {"element", submitter}});
       return true;
     }
-    site_.RecordPost(action, fields);
+    RecordSitePost(action, fields);
     const std::string answer = OriginOf(url) + action;
     Send({{"method", "Page.frameRequestedNavigation"},
           {"params",
@@ -276,7 +277,7 @@ class StandInBrowser {
           {"params", {{"frame", {{"id", tab}, {"loaderId", loader}, {"url", url}}}}},
           {"sessionId", session}});
     MainWorldCreated(command, tab);
-    const SitePage page = site_.PageAt(url);
+    const SitePage page = SitePageAt(url);
     open.loading = page.neverLoads || !page.dialog.empty();
     if (!page.dialog.empty()) {
       open.dialogOpen = true;
@@ -306,7 +307,6 @@ class StandInBrowser {
     for (const json& call : std::exchange(open.waitingCalls, {})) CallFunction(call, tab);
   }
 
-  StandInSite site_;
   std::vector<std::string> arguments_;
   std::map<std::string, Tab> tabs_;
   std::map<std::string, std::string> sessions_;

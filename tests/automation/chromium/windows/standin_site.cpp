@@ -9,7 +9,9 @@ namespace kobalist::standin {
 
 using nlohmann::json;
 
-json StandInSite::Read() const {
+namespace {
+
+json ReadSite() {
   const wchar_t* file = _wgetenv(L"KOBALIST_STANDIN_SITE");
   if (file == nullptr) return json::object();
   std::ifstream in{std::filesystem::path(file)};
@@ -17,8 +19,10 @@ json StandInSite::Read() const {
   return site.is_object() ? site : json::object();
 }
 
-SitePage StandInSite::PageAt(const std::string& url) const {
-  const json pages = Read().value("pages", json::object());
+}  // namespace
+
+SitePage SitePageAt(const std::string& url) {
+  const json pages = ReadSite().value("pages", json::object());
   const auto page = pages.find(PathOf(url));
   SitePage found;
   if (page == pages.end()) {
@@ -32,8 +36,8 @@ SitePage StandInSite::PageAt(const std::string& url) const {
   return found;
 }
 
-void StandInSite::RecordPost(const std::string& path, const json& fields) const {
-  const std::string posts = Read().value("posts", "");
+void RecordSitePost(const std::string& path, const json& fields) {
+  const std::string posts = ReadSite().value("posts", "");
   if (posts.empty()) return;
   const std::u8string name(posts.begin(), posts.end());
   std::ofstream(std::filesystem::path(name), std::ios::app)

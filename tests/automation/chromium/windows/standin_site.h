@@ -13,22 +13,16 @@ struct SitePage {
   bool neverLoads = false;  // the page starts loading and never ends
 };
 
-// The site a test serves, from the JSON file that the environment variable
+// The site a test serves is the JSON file that the environment variable
 // KOBALIST_STANDIN_SITE names, read anew for each page:
 //   {"pages": {"/dmm/listing": {"body": "<p>listing</p>", "dialog": "confirm",
 //              "dialogText": "...", "neverLoads": false}, ...},
 //    "posts": "C:\\...\\posts.jsonl"}
-// Each form submission is appended to the posts file as one line, {"path": ..., "fields":
-// [[name, value], ...]}. Without the variable, or at an address the site lacks, a page's body
-// is its address.
-class StandInSite {
- public:
-  SitePage PageAt(const std::string& url) const;
-  void RecordPost(const std::string& path, const nlohmann::json& fields) const;
-
- private:
-  nlohmann::json Read() const;
-};
+// Without the variable, or at an address the site lacks, a page's body is its address.
+SitePage SitePageAt(const std::string& url);
+// Appends a form submission to the site's posts file as one line,
+// {"path": ..., "fields": [[name, value], ...]}.
+void RecordSitePost(const std::string& path, const nlohmann::json& fields);
 
 // The address's path: what follows its scheme and host.
 std::string PathOf(const std::string& url);
