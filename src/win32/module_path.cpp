@@ -17,4 +17,9 @@ std::wstring ThisProgramPath() {
   }
 }
 
+std::wstring ThisProgramFolder() {
+  const std::wstring program = ThisProgramPath();
+  return program.substr(0, program.find_last_of(L"\\/") + 1);
+}
+
 }  // namespace kobalist

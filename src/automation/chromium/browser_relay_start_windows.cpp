@@ -53,12 +53,11 @@ void StartRelay(const std::vector<std::string>& command, HANDLE answerWrite) {
 }  // namespace
 
 std::string RelayExecutable() {
-  const std::wstring program = ThisProgramPath();
-  if (program.empty()) {
+  const std::wstring folder = ThisProgramFolder();
+  if (folder.empty()) {
     throw ChromiumFailure(FailureKind::kApplicationUnavailable, relay_texts::kRelayNotFound,
                           relay_texts::ProgramPlaceUnknown(ErrorText(GetLastError())));
   }
-  const std::wstring folder = program.substr(0, program.find_last_of(L"\\/") + 1);
   return ToUtf8(FromWide(folder + L"kobalist-browser-relay.exe"));
 }
 

@@ -31,11 +31,6 @@ using testing::TempDir;
 
 constexpr char16_t kListing[] = u"http://dmm.localhost/dmpa/-/exhibit_list/";
 
-std::string BesideThisTest(const std::wstring& name) {
-  const std::wstring self = ThisProgramPath();
-  return ToUtf8(FromWide(self.substr(0, self.find_last_of(L'\\') + 1) + name));
-}
-
 // A process known by its id, held so that its end can be seen after the id is free.
 class WatchedProcess {
  public:
@@ -71,7 +66,7 @@ class ChromiumOverRelayTest : public ::testing::Test {
     return options;
   }
   ChromiumBrowser::Options StandIn() const {
-    return Options(BesideThisTest(L"standin-browser.exe"));
+    return Options(ToUtf8(FromWide(ThisProgramFolder() + L"standin-browser.exe")));
   }
 
   // Takes the marketplace window as a run does.

@@ -11,18 +11,12 @@
 #include "automation/chromium/devtools/file_stream_windows.h"
 #include "automation/chromium/windows/piped_browser_process_windows.h"
 #include "base/operation_failure.h"
+#include "win32/module_path.h"
 
 namespace kobalist {
 namespace {
 
 using nlohmann::json;
-
-std::wstring StandInBrowserPath() {
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring self(path, length);
-  return self.substr(0, self.find_last_of(L'\\') + 1) + L"standin-browser.exe";
-}
 
 HANDLE Duplicate(HANDLE handle) {
   HANDLE copy = nullptr;
@@ -34,7 +28,8 @@ HANDLE Duplicate(HANDLE handle) {
 // A stand-in browser and a connection on copies of its pipe ends; the events it hands on are
 // kept in order.
 struct ConnectedBrowser {
-  PipedBrowserProcess process{StandInBrowserPath(), {L"--remote-debugging-pipe"}};
+  PipedBrowserProcess process{ThisProgramFolder() + L"standin-browser.exe",
+                              {L"--remote-debugging-pipe"}};
   std::vector<json> events;
   DevToolsConnection connection{
       std::make_unique<WindowsFileStream>(Duplicate(process.FromBrowser()),

@@ -11,6 +11,7 @@
 #include "automation/chromium/windows/command_line_windows.h"
 #include "base/operation_failure.h"
 #include "base/text_encoding.h"
+#include "win32/module_path.h"
 #include "win32/win32_text.h"
 
 namespace kobalist {
@@ -21,13 +22,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 // The stand-in browser, built beside this test program.
-std::wstring StandInBrowserPath() {
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring self(path, length);
-  return self.substr(0, self.find_last_of(L'\\') + 1) + L"standin-browser.exe";
-}
-const std::wstring kStandInBrowser = StandInBrowserPath();
+const std::wstring kStandInBrowser = ThisProgramFolder() + L"standin-browser.exe";
 
 // One command over the process's pipe and its reply; events before the reply are skipped.
 json Call(PipedBrowserProcess& browser, int id, const std::string& method,

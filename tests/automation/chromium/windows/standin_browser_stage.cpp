@@ -23,11 +23,6 @@ using nlohmann::json;
 // No network: the stand-in only reads the path of an address.
 constexpr char kOrigin[] = "http://standin.localhost";
 
-std::string BesideThisTest(const std::wstring& name) {
-  const std::wstring self = ThisProgramPath();
-  return ToUtf8(FromWide(self.substr(0, self.find_last_of(L'\\') + 1) + name));
-}
-
 class StandInBrowserStage : public BrowserStage {
  public:
   StandInBrowserStage() {
@@ -77,7 +72,7 @@ class StandInBrowserStage : public BrowserStage {
   static ChromiumBrowser::Options Options(const TempDir& profile) {
     ChromiumBrowser::Options options;
     options.profileDir = Utf8FromPath(profile.Path() / "profile");
-    options.executable = BesideThisTest(L"standin-browser.exe");
+    options.executable = ToUtf8(FromWide(ThisProgramFolder() + L"standin-browser.exe"));
     // Should a test fail half-way, its relay and browser end with the test program.
     options.endWithThisProgram = true;
     return options;

@@ -22,6 +22,7 @@
 #include "automation/chromium/windows/piped_browser_process_windows.h"
 #include "base/text_encoding.h"
 #include "tests/support/temp_dir.h"
+#include "win32/module_path.h"
 #include "win32/unique_handle.h"
 #include "win32/win32_text.h"
 
@@ -33,13 +34,7 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::wstring BesideThisProgram(const wchar_t* name) {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  const std::wstring self(path, length);
-  return self.substr(0, self.find_last_of(L'\\') + 1) + name;
-}
-const std::wstring kStandInBrowser = BesideThisProgram(L"standin-browser.exe");
+const std::wstring kStandInBrowser = ThisProgramFolder() + L"standin-browser.exe";
 
 // A pipe name of this test run's own, so runs side by side never meet.
 std::wstring TestPipeName(const wchar_t* which) {
@@ -64,7 +59,7 @@ class RelayProgram {
     UniqueHandle reading(answerRead);
     UniqueHandle writing(answerWrite);
 
-    std::vector<std::wstring> line{BesideThisProgram(L"kobalist-browser-relay.exe")};
+    std::vector<std::wstring> line{ThisProgramFolder() + L"kobalist-browser-relay.exe"};
     line.insert(line.end(), arguments.begin(), arguments.end());
     std::wstring commandLine = WindowsCommandLine(line);
     STARTUPINFOW startup{};
