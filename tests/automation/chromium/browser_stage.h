@@ -3,30 +3,15 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "automation/chromium/chromium_browser.h"
+#include "tests/automation/chromium/site_page.h"
 
 namespace kobalist::testing {
-
-// A page of the site the browser contract's tests serve.
-struct SitePage {
-  std::string path;          // "/dmm/listing"
-  std::string body;          // the body's markup; a form posts to its action on this site
-  std::string dialog{};      // "alert", "confirm" or "": a dialog the page opens as it loads
-  std::string dialogText{};  // the dialog's message
-  bool neverLoads = false;   // the answer never comes
-};
-
-// A form submission as the site received it.
-struct SitePost {
-  std::string path;
-  std::multimap<std::string, std::string> fields;
-};
 
 // A browser of one platform as the browser contract's tests meet it: the adapter under test
 // over that browser, the site it shows, and a hand on the browser's processes. Each stage has

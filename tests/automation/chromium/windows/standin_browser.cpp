@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "standin_site.h"
+#include "tests/automation/chromium/windows/standin_site.h"
 
 namespace {
 

@@ -3,13 +3,12 @@
 // (standin_site.h).
 #include <windows.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "base/text_encoding.h"
 #include "base/utf8_path.h"
 #include "tests/automation/chromium/browser_stage.h"
+#include "tests/automation/chromium/windows/standin_site.h"
 #include "tests/support/temp_dir.h"
 #include "win32/module_path.h"
 #include "win32/unique_handle.h"
@@ -17,8 +16,6 @@
 
 namespace kobalist::testing {
 namespace {
-
-using nlohmann::json;
 
 // No network: the stand-in only reads the path of an address.
 constexpr char kOrigin[] = "http://standin.localhost";
@@ -35,28 +32,9 @@ class StandInBrowserStage : public BrowserStage {
   }
 
   ChromiumBrowser& Browser() override { return browser_; }
-  void Serve(std::span<const SitePage> pages) override {
-    json site = {{"pages", json::object()}, {"posts", Utf8FromPath(posts_)}};
-    for (const SitePage& page : pages) {
-      site["pages"][page.path] = {{"body", page.body},
-                                  {"dialog", page.dialog},
-                                  {"dialogText", page.dialogText},
-                                  {"neverLoads", page.neverLoads}};
-    }
-    std::ofstream(site_) << site.dump();
-  }
+  void Serve(std::span<const SitePage> pages) override { standin::WriteSite(site_, pages, posts_); }
   std::u16string Address(const std::string& path) override { return FromUtf8(kOrigin + path); }
-  std::vector<SitePost> Posts() override {
-    std::vector<SitePost> posts;
-    std::ifstream in(posts_);
-    for (std::string line; std::getline(in, line);) {
-      const json post = json::parse(line);
-      SitePost received{post.at("path"), {}};
-      for (const json& field : post.at("fields")) received.fields.emplace(field[0], field[1]);
-      posts.push_back(std::move(received));
-    }
-    return posts;
-  }
+  std::vector<SitePost> Posts() override { return standin::ReadPosts(posts_); }
   void Kill(pid_t process) override {
     const UniqueHandle handle(OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(process)));
     if (handle.valid()) TerminateProcess(handle.get(), 1);

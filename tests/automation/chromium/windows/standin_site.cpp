@@ -1,9 +1,11 @@
-#include "standin_site.h"
+#include "tests/automation/chromium/windows/standin_site.h"
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "base/utf8_path.h"
 
 namespace kobalist::standin {
 
@@ -21,26 +23,42 @@ json ReadSite() {
 
 }  // namespace
 
+void WriteSite(const std::filesystem::path& site, std::span<const SitePage> pages,
+               const std::filesystem::path& posts) {
+  json written = {{"pages", json::object()}, {"posts", Utf8FromPath(posts)}};
+  for (const SitePage& page : pages) {
+    written["pages"][page.path] = {{"body", page.body},
+                                   {"dialog", page.dialog},
+                                   {"dialogText", page.dialogText},
+                                   {"neverLoads", page.neverLoads}};
+  }
+  std::ofstream(site) << written.dump();
+}
+
+std::vector<SitePost> ReadPosts(const std::filesystem::path& posts) {
+  std::vector<SitePost> received;
+  std::ifstream in(posts);
+  for (std::string line; std::getline(in, line);) {
+    const json post = json::parse(line);
+    SitePost& one = received.emplace_back(SitePost{post.at("path"), {}});
+    for (const json& field : post.at("fields")) one.fields.emplace(field[0], field[1]);
+  }
+  return received;
+}
+
 SitePage SitePageAt(const std::string& url) {
   const json pages = ReadSite().value("pages", json::object());
-  const auto page = pages.find(PathOf(url));
-  SitePage found;
-  if (page == pages.end()) {
-    found.body = url;
-    return found;
-  }
-  found.body = page->value("body", "");
-  found.dialog = page->value("dialog", "");
-  found.dialogText = page->value("dialogText", "");
-  found.neverLoads = page->value("neverLoads", false);
-  return found;
+  const std::string path = PathOf(url);
+  const auto page = pages.find(path);
+  if (page == pages.end()) return {path, url};
+  return {path, page->value("body", ""), page->value("dialog", ""), page->value("dialogText", ""),
+          page->value("neverLoads", false)};
 }
 
 void RecordSitePost(const std::string& path, const json& fields) {
   const std::string posts = ReadSite().value("posts", "");
   if (posts.empty()) return;
-  const std::u8string name(posts.begin(), posts.end());
-  std::ofstream(std::filesystem::path(name), std::ios::app)
+  std::ofstream(PathFromUtf8(posts), std::ios::app)
       << json{{"path", path}, {"fields", fields}}.dump() << '\n';
 }
 

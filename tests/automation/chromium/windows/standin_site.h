@@ -1,27 +1,33 @@
 #pragma once
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "tests/automation/chromium/site_page.h"
 
 namespace kobalist::standin {
 
-// A page of the site a test serves through the stand-in browser.
-struct SitePage {
-  std::string body;         // the body's markup
-  std::string dialog;       // "alert", "confirm" or "": a dialog the page opens as it loads
-  std::string dialogText;   // the dialog's message
-  bool neverLoads = false;  // the page starts loading and never ends
-};
+using testing::SitePage;
+using testing::SitePost;
 
-// The site a test serves is the JSON file that the environment variable
-// KOBALIST_STANDIN_SITE names, read anew for each page:
+// The site a test serves through the stand-in browser is a JSON file, which the environment
+// variable KOBALIST_STANDIN_SITE names for the browser:
 //   {"pages": {"/dmm/listing": {"body": "<p>listing</p>", "dialog": "confirm",
 //              "dialogText": "...", "neverLoads": false}, ...},
 //    "posts": "C:\\...\\posts.jsonl"}
-// Without the variable, or at an address the site lacks, a page's body is its address.
+// and each form submission a line of the posts file, {"path": ..., "fields": [[name, value],
+// ...]}. The test writes the one and reads the other; the browser reads the site anew for each
+// page and appends to the posts.
+void WriteSite(const std::filesystem::path& site, std::span<const SitePage> pages,
+               const std::filesystem::path& posts);
+std::vector<SitePost> ReadPosts(const std::filesystem::path& posts);
+
+// The page at the address, from the site the variable names; without the variable, or at an
+// address the site lacks, a page whose body is its address.
 SitePage SitePageAt(const std::string& url);
-// Appends a form submission to the site's posts file as one line,
-// {"path": ..., "fields": [[name, value], ...]}.
 void RecordSitePost(const std::string& path, const nlohmann::json& fields);
 
 // The address's path: what follows its scheme and host.
