@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "automation/calc/calc_platform.h"
 #include "base/number_text.h"
@@ -22,29 +23,30 @@ using Kind = SheetCell::Kind;
 // The cell as LibreOffice is told to hold it: a truth value and a date are numbers in their
 // formats, empty text and an error the formulas that give them.
 std::optional<ProbeCell> ProbeCellOf(int32_t row, int column, const SheetCell& cell) {
+  const auto number = [&](std::u16string format) {
+    return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberText(cell.number),
+                     std::move(format)};
+  };
+  const auto formula = [&](std::u16string text) {
+    return ProbeCell{row, column, ProbeCell::Kind::kFormula, std::move(text), u""};
+  };
   switch (cell.kind) {
     case Kind::kEmpty:
       return std::nullopt;
     case Kind::kNumber:
-      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberText(cell.number), u""};
+      return number(u"");
     case Kind::kCurrency:
-      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberText(cell.number),
-                       u"[$¥-411]#,##0"};
+      return number(u"[$¥-411]#,##0");
     case Kind::kText:
-      if (cell.text.empty())
-        return ProbeCell{row, column, ProbeCell::Kind::kFormula, u"=\"\"", u""};
+      if (cell.text.empty()) return formula(u"=\"\"");
       return ProbeCell{row, column, ProbeCell::Kind::kText, cell.text, u""};
     case Kind::kTruth:
-      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberText(cell.number), u"BOOLEAN"};
+      return number(u"BOOLEAN");
     case Kind::kDate:
-      return ProbeCell{row, column, ProbeCell::Kind::kNumber, NumberText(cell.number),
-                       u"YYYY/MM/DD"};
+      return number(u"YYYY/MM/DD");
     case Kind::kError:
-      if (cell.text == u"#N/A")
-        return ProbeCell{row, column, ProbeCell::Kind::kFormula, u"=NA()", u""};
-      if (cell.text == u"#DIV/0!") {
-        return ProbeCell{row, column, ProbeCell::Kind::kFormula, u"=1/0", u""};
-      }
+      if (cell.text == u"#N/A") return formula(u"=NA()");
+      if (cell.text == u"#DIV/0!") return formula(u"=1/0");
       throw std::invalid_argument("no formula gives the error " + ToUtf8(cell.text));
   }
   return std::nullopt;
