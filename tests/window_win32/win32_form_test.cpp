@@ -67,6 +67,16 @@ class Win32FormTest : public ::testing::Test, protected FormDoubles {
     form->ProcessPendingEvents();
     return form;
   }
+  // The window manager activates a shown window when it gets to it, later in a busy session
+  // (other test programs starting side by side); the focus lands as it does.
+  static bool AwaitActivation(Win32Form& form) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (GetActiveWindow() != form.Handle() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      form.ProcessPendingEvents();
+    }
+    return GetActiveWindow() == form.Handle();
+  }
 
   TempDir dir_;
   ScriptedOpenChooser chooser_;
@@ -210,6 +220,7 @@ TEST_F(Win32FormTest, TheWindowShowsTheDesignTableControlByControl) {
 
 TEST_F(Win32FormTest, TheTabOrderAndInitialFocusAreTheDesigns) {
   auto form = OpenWindow();
+  ASSERT_TRUE(AwaitActivation(*form)) << "the window was never activated";
   const char16_t* order[] = {u"Commandopen",       u"CommandStop",    u"TextFile", u"TextKaisi",
                              u"TextSaishu",        u"Combo1",         u"Check1",   u"Cmd_henshu",
                              u"Text_kugurisagaku", u"Text_kugurichi", u"Check2",   u"Commandopen"};
